@@ -1,0 +1,31 @@
+// Splitting an odd whole number into the two factors closest to its square
+// root. This is the whole arithmetic of the program, with no user interface
+// of its own.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "errors.h"
+
+enum class TDecompositionKind { Even, Factors };
+
+// The outcome of Decompose. First and Second are meaningful only for
+// TDecompositionKind::Factors: then First <= Second and First * Second is
+// the number.
+struct TDecomposition {
+    TDecompositionKind Kind;
+    std::int64_t First;
+    std::int64_t Second;
+};
+
+// Decomposes the number written in Text (see TextToInt64 for the accepted
+// forms):
+//   - an even number, zero included, gives TDecompositionKind::Even;
+//   - an odd number N >= 0 gives its factor pair closest to sqrt(N): First
+//     is the largest divisor of N not above sqrt(N), Second = N / First;
+//   - a text that is not a number raises EConvertError;
+//   - a negative odd number raises EInvalidOp.
+// Keeps no state; safe to call from any thread. Returns within a second
+// for every input.
+TDecomposition Decompose(std::string_view Text);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, every Debian 12 package that building, running and
+# testing Quadrane needs. Packages already present are left alone, so a
+# second run costs only the dpkg query.
+#
+#   scripts/setup.sh          what the program needs to build and run
+#   scripts/setup.sh --test   the above, plus the tools the test command uses
+#   scripts/setup.sh --bench  the above, plus Google Benchmark
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    fonts-liberation2
+)
+test_packages=(
+    libgtest-dev clang libclang-rt-14-dev
+    xvfb xauth xdotool openbox x11-utils imagemagick
+    desktop-file-utils appstream dpkg-dev file fakeroot
+    python3 valgrind
+)
+bench_packages=(libbenchmark-dev coreutils)
+
+for arg in "$@"; do
+    case "$arg" in
+        --test) packages+=("${test_packages[@]}") ;;
+        --bench) packages+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+        *) echo "setup.sh: unknown option '$arg'" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+echo "setup.sh: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
