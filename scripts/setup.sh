@@ -15,7 +15,7 @@ packages=(
 )
 test_packages=(
     libgtest-dev clang libclang-rt-14-dev
-    xvfb xauth xdotool openbox x11-utils imagemagick
+    xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
     desktop-file-utils appstream dpkg-dev file fakeroot
     python3 valgrind
 )
