@@ -1,0 +1,153 @@
+// The difference-of-squares search.
+//
+// For an odd N, every factorisation N = p * q with p <= q is a solution of
+// x^2 - y^2 = N with x = (p + q) / 2 and y = (q - p) / 2. The walk starts at
+// x = a = floor(sqrt(N)), y = 0, and keeps R = x^2 - y^2 - N, U = 2x + 1 and
+// V = 2y + 1. While R < 0 it moves x up (R += U, U += 2); while R > 0 it
+// moves y up (R -= V, V += 2). It stops at R = 0, on the smallest x >= a
+// that solves the equation: the factor pair closest to sqrt(N). Each step is
+// one sign test and two additions; no multiplication or division.
+//
+// WalkPlain is that walk, step by step, in wrap-around 32-bit arithmetic.
+//
+// WalkFast reaches the very same state faster. After an x step R is
+// positive, so x steps never come two in a row, and far from the start the
+// walk mostly alternates: an x step from R < 0, then one y step. Over such a
+// pair U and V both grow by 2, so D = U - V stays put and R grows by exactly
+// D. A stretch of j pairs therefore ends at R + j * D, and as long as that
+// stays negative the plain walk would have done nothing but alternate.
+// WalkFast takes such stretches whole: it doubles D into a short ladder
+// (D, 2D, 4D, ...) with additions, then descends it, taking each rung that
+// keeps R negative. That is still additions and subtractions only, and a
+// stretch of thousands of steps costs a few dozen of them.
+//
+// SearchFactors runs the fast walk only while x + y stays below 2^30, where
+// every quantity is exact in 32 signed bits; past that, the walk gives up
+// and the caller factors N by other means.
+
+#include "search.h"
+
+#include <array>
+
+#include "isqrt.h"
+
+TWalkState WalkStart(std::int64_t N)
+{
+    const auto A = static_cast<std::uint32_t>(IntegerSqrt(static_cast<std::uint64_t>(N)));
+    // The product and the low half of N may each wrap; the wraps cancel.
+    const auto NLow = static_cast<std::uint32_t>(static_cast<std::uint64_t>(N));
+    return TWalkState{static_cast<std::uint32_t>(A * A - NLow), 2 * A + 1, 1, 0};
+}
+
+TWalkState WalkPlain(TWalkState S, std::uint64_t MaxSteps)
+{
+    std::uint32_t R = S.R;
+    std::uint32_t U = S.U;
+    std::uint32_t V = S.V;
+    std::uint64_t Steps = S.Steps;
+    // Invariant: (R, U, V) is the state after Steps steps. Ends on R == 0,
+    // the solution, or on Steps == MaxSteps.
+    while (R != 0 && Steps < MaxSteps) {
+        if (static_cast<std::int32_t>(R) < 0) {
+            R += U;
+            U += 2;
+        } else {
+            R -= V;
+            V += 2;
+        }
+        ++Steps;
+    }
+    return TWalkState{R, U, V, Steps};
+}
+
+TWalkState WalkFast(TWalkState S, std::uint64_t MaxSteps)
+{
+    // Inside the bound every quantity is exact, so plain signed 64-bit
+    // arithmetic gives the same values as the 32-bit walk and leaves room
+    // for the ladder's rungs.
+    std::int64_t R = static_cast<std::int32_t>(S.R);
+    std::int64_t U = static_cast<std::int32_t>(S.U);
+    std::int64_t V = static_cast<std::int32_t>(S.V);
+    std::uint64_t Steps = S.Steps;
+
+    // Rung k of the ladder: 2^k alternating pairs, which add Rise[k] to R
+    // and Span[k] to each of U, V and Steps.
+    std::array<std::int64_t, 64> Rise{};
+    std::array<std::uint64_t, 64> Span{};
+
+    // Invariant: (R, U, V) is the state the plain walk reaches after Steps
+    // steps. Ends on R == 0 or on Steps == MaxSteps, as the plain walk does.
+    while (R != 0 && Steps < MaxSteps) {
+        if (R > 0) {
+            R -= V;
+            V += 2;
+            ++Steps;
+            continue;
+        }
+        // R < 0. A pair from here is an x step then a y step when R + U > 0
+        // (the x step cannot land on 0 or below). While the state before
+        // each pair is negative the walk alternates; R + D < 0 means at
+        // least one whole pair can be taken and leave R negative.
+        const std::int64_t D = U - V;
+        if (D > 0 && R + U > 0 && R + D < 0 && Steps + 2 <= MaxSteps) {
+            // Build rungs while the next one would still keep R negative
+            // and within the step limit. Invariant: Rise[Top] = 2^Top * D,
+            // Span[Top] = 2^(Top + 1).
+            std::size_t Top = 0;
+            Rise[0] = D;
+            Span[0] = 2;
+            while (Top + 1 < Rise.size() && R + Rise[Top] + Rise[Top] < 0 &&
+                   Steps + Span[Top] + Span[Top] <= MaxSteps) {
+                Rise[Top + 1] = Rise[Top] + Rise[Top];
+                Span[Top + 1] = Span[Top] + Span[Top];
+                ++Top;
+            }
+            // Descend. Both conditions only get harder as more pairs are
+            // taken, so taking each rung that still fits yields the largest
+            // number of pairs after which R is negative and Steps within
+            // MaxSteps. Each x step inside lands on R + U + j * (D + 2) > 0,
+            // and each y step but the last on a negative R: no state in the
+            // stretch is a solution, so none is skipped.
+            for (std::size_t K = Top + 1; K-- > 0;) {
+                if (R + Rise[K] < 0 && Steps + Span[K] <= MaxSteps) {
+                    R += Rise[K];
+                    U += static_cast<std::int64_t>(Span[K]);
+                    V += static_cast<std::int64_t>(Span[K]);
+                    Steps += Span[K];
+                }
+            }
+            if (Steps == MaxSteps)
+                break;
+        }
+        R += U;
+        U += 2;
+        ++Steps;
+    }
+    return TWalkState{static_cast<std::uint32_t>(static_cast<std::uint64_t>(R)),
+                      static_cast<std::uint32_t>(static_cast<std::uint64_t>(U)),
+                      static_cast<std::uint32_t>(static_cast<std::uint64_t>(V)), Steps};
+}
+
+std::uint64_t SearchStepLimit(std::int64_t N)
+{
+    // Steps = (x - a) + y, so x + y < 2^30 holds while Steps < 2^30 - a.
+    const std::uint64_t A = IntegerSqrt(static_cast<std::uint64_t>(N));
+    return A >= SearchFactorBound ? 0 : SearchFactorBound - 1 - A;
+}
+
+TFactorPair WalkFactors(const TWalkState& S)
+{
+    const auto Difference = static_cast<std::int32_t>(S.U - S.V);
+    const auto Sum = static_cast<std::int32_t>(S.U + S.V - 2);
+    return TFactorPair{Difference / 2, Sum / 2};
+}
+
+std::optional<TSearchResult> SearchFactors(std::int64_t N)
+{
+    if (IntegerSqrt(static_cast<std::uint64_t>(N)) >= SearchFactorBound)
+        return std::nullopt;
+    const TWalkState End = WalkFast(WalkStart(N), SearchStepLimit(N));
+    if (End.R != 0)
+        return std::nullopt;
+    return TSearchResult{WalkFactors(End), End.Steps};
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/factor64.h"
+#include "core/isqrt.h"
+
+namespace {
+
+// An oracle independent of the code under test: the largest divisor of N
+// not above sqrt(N), by trial division downward from the root.
+std::uint64_t OracleClosestDivisor(std::uint64_t N)
+{
+    std::uint64_t D = IntegerSqrt(N);
+    // Invariant: no divisor of N lies in (D, sqrt(N)]; ends at D = 1 at the
+    // latest.
+    while (N % D != 0)
+        --D;
+    return D;
+}
+
+TEST(IsPrime64, MatchesASieveBelowTwoPow20)
+{
+    constexpr std::uint64_t Limit = std::uint64_t{1} << 20;
+    std::vector<bool> Composite(Limit, false);
+    for (std::uint64_t P = 2; P * P < Limit; ++P)
+        if (!Composite[P])
+            for (std::uint64_t M = P * P; M < Limit; M += P)
+                Composite[M] = true;
+    for (std::uint64_t N = 0; N < Limit; ++N)
+        ASSERT_EQ(IsPrime64(N), N >= 2 && !Composite[N]) << N;
+}
+
+struct TPrimeCase {
+    const char* Name;
+    std::uint64_t N;
+    bool Prime;
+};
+
+class IsPrime64Test : public testing::TestWithParam<TPrimeCase> {};
+
+TEST_P(IsPrime64Test, DecidesHardCases)
+{
+    EXPECT_EQ(IsPrime64(GetParam().N), GetParam().Prime) << GetParam().N;
+}
+
+const TPrimeCase PrimeCases[] = {
+    {"Carmichael561", 561, false},
+    {"Carmichael41041", 41041, false},
+    {"Carmichael9746347772161", 9746347772161, false},
+    {"StrongPseudoprimeBase2", 2047, false},
+    {"StrongPseudoprimeBases2To7", 3215031751, false},
+    {"StrongPseudoprimeBases2To37", 3825123056546413051, false},
+    {"LargestPrimeBelowTwoPow32", 4294967291, true},
+    {"SquareOfLargest32BitPrime", 18446744030759878681u, false},
+    {"MersennePrime61", 2305843009213693951, true},
+    {"MersenneComposite63", 9223372036854775807, false},
+    {"LargestPrimeBelowTwoPow63", 9223372036854775783, true},
+    {"LargestPrimeBelowTwoPow64", 18446744073709551557u, true},
+    {"AllOnes64", 18446744073709551615u, false},
+    {"PrimeAboveTwoPow30", 1073741827, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, IsPrime64Test, testing::ValuesIn(PrimeCases),
+                         [](const testing::TestParamInfo<TPrimeCase>& Info) { return std::string(Info.param.Name); });
+
+struct TFactorCase {
+    const char* Name;
+    std::uint64_t N;
+    std::vector<TPrimePower> Powers;
+};
+
+class Factorize64Test : public testing::TestWithParam<TFactorCase> {};
+
+TEST_P(Factorize64Test, FindsEveryPrimePower)
+{
+    EXPECT_EQ(Factorize64(GetParam().N), GetParam().Powers);
+}
+
+const TFactorCase FactorCases[] = {
+    {"One", 1, {}},
+    {"PowerOfTwo", 1024, {{2, 10}}},
+    {"MersenneComposite63", 9223372036854775807, {{7, 2}, {73, 1}, {127, 1}, {337, 1}, {92737, 1}, {649657, 1}}},
+    {"AllOnes64", 18446744073709551615u, {{3, 1}, {5, 1}, {17, 1}, {257, 1}, {641, 1}, {65537, 1}, {6700417, 1}}},
+    {"TwoLarge32BitPrimes", 18446743979220271189u, {{4294967279, 1}, {4294967291, 1}}},
+    {"SquareOfLarge32BitPrime", 18446744030759878681u, {{4294967291, 2}}},
+    {"CubeOfPrimeAboveTrialLimit", 1132077913103, {{1031, 3}, {1033, 1}}},
+    {"StrongPseudoprime", 3825123056546413051, {{149491, 1}, {747451, 1}, {34233211, 1}}},
+    {"PrimesNearTwoPow30", 1152921423002469787, {{1073741783, 1}, {1073741789, 1}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, Factorize64Test, testing::ValuesIn(FactorCases),
+                         [](const testing::TestParamInfo<TFactorCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(Factorize64, RandomNumbersMultiplyBackFromPrimes)
+{
+    std::mt19937_64 Random(7);
+    for (int I = 0; I < 2000; ++I) {
+        const std::uint64_t N = Random() | 1;
+        std::uint64_t Product = 1;
+        std::uint64_t Previous = 0;
+        for (const TPrimePower& P : Factorize64(N)) {
+            ASSERT_TRUE(IsPrime64(P.Prime)) << N << ": " << P.Prime;
+            ASSERT_GT(P.Prime, Previous) << N;
+            Previous = P.Prime;
+            for (unsigned E = 0; E < P.Exponent; ++E)
+                Product *= P.Prime;
+        }
+        ASSERT_EQ(Product, N);
+    }
+}
+
+TEST(ClosestDivisorPair, MatchesTrialDivisionOracle)
+{
+    std::vector<std::uint64_t> Numbers;
+    for (std::uint64_t N = 1; N <= 3000; ++N)
+        Numbers.push_back(N);
+    std::mt19937_64 Random(11);
+    for (int I = 0; I < 300; ++I)
+        Numbers.push_back(Random() >> 28); // below 2^36
+    // Highly composite numbers, where the divisors crowd around the root.
+    for (const std::uint64_t N : {std::uint64_t{963761198400}, std::uint64_t{897612484786617600},
+                                  std::uint64_t{9200527969062830400u}})
+        Numbers.push_back(N);
+    for (const std::uint64_t N : Numbers) {
+        const TDivisorPair Pair = ClosestDivisorPair(N);
+        const std::uint64_t Expected = OracleClosestDivisor(N);
+        ASSERT_EQ(Pair.First, Expected) << N;
+        ASSERT_EQ(Pair.Second, N / Expected) << N;
+    }
+}
+
+TEST(ClosestDivisorPair, SemiprimesOfKnownPrimes)
+{
+    // Products of two primes near 2^31 and 2^32 split into exactly those.
+    const std::uint64_t Primes[] = {2147483647, 2147483659, 2147483693, 4294967279, 4294967291};
+    for (const std::uint64_t P : Primes)
+        for (const std::uint64_t Q : Primes) {
+            if (P > Q)
+                continue;
+            const TDivisorPair Pair = ClosestDivisorPair(P * Q);
+            EXPECT_EQ(Pair.First, P);
+            EXPECT_EQ(Pair.Second, Q);
+        }
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "core/isqrt.h"
+#include "core/search.h"
+
+namespace {
+
+constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
+
+// The start values that the walk's description gives: a = floor(sqrt(N)),
+// R = a^2 - N read as signed.
+TEST(WalkStart, StartsAtTheIntegerRoot)
+{
+    const TWalkState S = WalkStart(123456789);
+    EXPECT_EQ(S.U, 2u * 11111u + 1u);
+    EXPECT_EQ(S.V, 1u);
+    EXPECT_EQ(static_cast<std::int32_t>(S.R), -2468);
+    EXPECT_EQ(S.Steps, 0u);
+}
+
+TEST(WalkStart, WrapsOfProductAndLowHalfCancel)
+{
+    // Above 2^32 both a * a and the low half of N wrap; the start value must
+    // still be the true a^2 - N, between -2a and 0.
+    for (const std::int64_t N : {std::int64_t{4294967295}, std::int64_t{1152921423002469787},
+                                 std::int64_t{1152921502459363329}, std::int64_t{1152921504606846975}}) {
+        const auto A = static_cast<std::int64_t>(IntegerSqrt(static_cast<std::uint64_t>(N)));
+        const TWalkState S = WalkStart(N);
+        EXPECT_EQ(static_cast<std::int32_t>(S.R), A * A - N) << N;
+        EXPECT_EQ(S.U, static_cast<std::uint32_t>(2 * A + 1)) << N;
+    }
+}
+
+struct TStepCase {
+    const char* Name;
+    std::int64_t N;
+    std::uint64_t Steps;
+    std::int64_t First;
+    std::int64_t Second;
+};
+
+class WalkStepsTest : public testing::TestWithParam<TStepCase> {};
+
+TEST_P(WalkStepsTest, PlainAndFastWalksAgree)
+{
+    const TStepCase& Case = GetParam();
+    const TWalkState Plain = WalkPlain(WalkStart(Case.N), Unlimited);
+    const TWalkState Fast = WalkFast(WalkStart(Case.N), SearchStepLimit(Case.N));
+    EXPECT_EQ(Plain.R, 0u);
+    EXPECT_EQ(Plain.Steps, Case.Steps);
+    EXPECT_EQ(Fast, Plain);
+    const TFactorPair Pair = WalkFactors(Plain);
+    EXPECT_EQ(Pair.First, Case.First);
+    EXPECT_EQ(Pair.Second, Case.Second);
+
+    const std::optional<TSearchResult> Found = SearchFactors(Case.N);
+    ASSERT_TRUE(Found.has_value());
+    EXPECT_EQ(Found->Steps, Case.Steps);
+    EXPECT_EQ(Found->Pair.First, Case.First);
+    EXPECT_EQ(Found->Pair.Second, Case.Second);
+}
+
+const TStepCase StepCases[] = {
+    {"StartText", 123456789, 298, 10821, 11409},
+    {"One", 1, 0, 1, 1},
+    {"Nine", 9, 0, 3, 3},
+    {"TwentyFive", 25, 0, 5, 5},
+    {"Prime65537", 65537, 65281, 1, 65537},
+    {"TwoPow30Minus1", 1073741823, 2, 32767, 32769},
+    {"PrimeBelowTwoPow30", 1073741789, 1073709022, 1, 1073741789},
+    {"TwoPow32Minus1", 4294967295, 2, 65535, 65537},
+    {"ProductOfPrimesNearTwoPow30", 1152921423002469787, 4, 1073741783, 1073741789},
+    {"SquareOfTwoPow30Minus1", 1152921502459363329, 0, 1073741823, 1073741823},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, WalkStepsTest, testing::ValuesIn(StepCases),
+                         [](const testing::TestParamInfo<TStepCase>& Info) { return std::string(Info.param.Name); });
+
+// Checks that the fast walk reaches the plain walk's state for N, both to
+// the end and when both are cut short at a few limits on the way.
+void ExpectSameWalk(std::int64_t N, bool CutShort = true)
+{
+    const TWalkState Start = WalkStart(N);
+    const TWalkState Plain = WalkPlain(Start, Unlimited);
+    const TWalkState Fast = WalkFast(Start, SearchStepLimit(N));
+    ASSERT_EQ(Fast, Plain) << "N = " << N;
+    ASSERT_EQ(Plain.R, 0u) << "N = " << N;
+    const TFactorPair Pair = WalkFactors(Plain);
+    ASSERT_EQ(Pair.First * Pair.Second, N);
+    ASSERT_EQ(Plain.Steps, static_cast<std::uint64_t>(Pair.Second) - IntegerSqrt(static_cast<std::uint64_t>(N)));
+    if (!CutShort)
+        return;
+    for (const std::uint64_t Limit : {Plain.Steps / 2, Plain.Steps / 3 + 1, Plain.Steps - Plain.Steps / 7}) {
+        if (Limit > Plain.Steps)
+            continue;
+        ASSERT_EQ(WalkFast(Start, Limit), WalkPlain(Start, Limit)) << "N = " << N << ", limit " << Limit;
+    }
+}
+
+// Every odd N below 2^20, in shards that CTest can run side by side.
+constexpr std::int64_t ExhaustiveEnd = std::int64_t{1} << 20;
+constexpr int Shards = 16;
+
+class WalkExhaustiveTest : public testing::TestWithParam<int> {};
+
+TEST_P(WalkExhaustiveTest, FastWalkMatchesPlainWalkForEveryOddN)
+{
+    const std::int64_t Begin = ExhaustiveEnd / Shards * GetParam();
+    const std::int64_t End = Begin + ExhaustiveEnd / Shards;
+    // The cuts are checked on one N in sixteen, which keeps the shard's
+    // cost near that of one plain walk per N.
+    for (std::int64_t N = Begin + 1; N < End; N += 2)
+        ExpectSameWalk(N, N % 32 == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BelowTwoPow20, WalkExhaustiveTest, testing::Range(0, Shards));
+
+TEST(WalkRandom, FastWalkMatchesPlainWalkOnRandomProducts)
+{
+    // Products p * q, p <= q, have their closest pair's larger factor at
+    // most q, so q < 2^30 keeps them in the walk's range. Small p make long
+    // walks; p near q make large N.
+    std::mt19937_64 Random(20261222);
+    auto Odd = [&](std::uint64_t Low, std::uint64_t High) {
+        return std::uniform_int_distribution<std::uint64_t>(Low / 2, (High - 1) / 2)(Random) * 2 + 1;
+    };
+    for (int I = 0; I < 40; ++I) {
+        const std::uint64_t Q = Odd(1, std::uint64_t{1} << 24);
+        const std::uint64_t P = Odd(1, std::min<std::uint64_t>(Q, 64) + 1);
+        ExpectSameWalk(static_cast<std::int64_t>(std::min(P, Q) * std::max(P, Q)));
+    }
+    for (int I = 0; I < 40; ++I) {
+        const std::uint64_t Q = Odd(std::uint64_t{1} << 29, std::uint64_t{1} << 30);
+        const std::uint64_t P = Odd(Q - (std::uint64_t{1} << 20), Q + 1);
+        ExpectSameWalk(static_cast<std::int64_t>(P * Q));
+    }
+}
+
+TEST(SearchFactors, StopsAtTheBoundBeyondItsReach)
+{
+    // 1073741827 is prime and above 2^30: the walk must stop at its limit,
+    // where the plain walk, cut at the same limit, stands as well.
+    const std::int64_t N = 1073741827;
+    const std::uint64_t Limit = SearchStepLimit(N);
+    EXPECT_EQ(Limit, (std::uint64_t{1} << 30) - 1 - IntegerSqrt(N));
+    const TWalkState Plain = WalkPlain(WalkStart(N), Limit);
+    EXPECT_NE(Plain.R, 0u);
+    EXPECT_EQ(Plain.Steps, Limit);
+    EXPECT_EQ(WalkFast(WalkStart(N), Limit), Plain);
+    EXPECT_FALSE(SearchFactors(N).has_value());
+}
+
+TEST(SearchFactors, DeclinesWhenTheRootIsAtTheBound)
+{
+    for (const std::int64_t N : {std::int64_t{1152921504606846977}, std::int64_t{1152921511049297929},
+                                 std::numeric_limits<std::int64_t>::max()}) {
+        EXPECT_EQ(SearchStepLimit(N), 0u) << N;
+        EXPECT_FALSE(SearchFactors(N).has_value()) << N;
+    }
+}
+
+TEST(IntegerSqrt, IsExactAroundEverySquareBoundary)
+{
+    // Just below, at and above k^2 for k where doubles lose precision, and
+    // the extremes.
+    for (const std::uint64_t K : {std::uint64_t{1}, std::uint64_t{46340}, std::uint64_t{46341},
+                                  std::uint64_t{1} << 26, (std::uint64_t{1} << 30) - 1, std::uint64_t{3037000499},
+                                  std::uint64_t{3037000500}, std::uint64_t{4294967295}}) {
+        const std::uint64_t Square = K * K;
+        EXPECT_EQ(IntegerSqrt(Square), K);
+        EXPECT_EQ(IntegerSqrt(Square - 1), K - 1);
+        if (K < 4294967295) {
+            EXPECT_EQ(IntegerSqrt(Square + 1), K);
+        }
+    }
+    EXPECT_EQ(IntegerSqrt(0), 0u);
+    EXPECT_EQ(IntegerSqrt(std::numeric_limits<std::uint64_t>::max()), 4294967295u);
+    EXPECT_EQ(IntegerSqrt(9223372036854775807), 3037000499u);
+}
+
+} // namespace
