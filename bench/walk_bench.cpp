@@ -1,0 +1,84 @@
+// (a) The 32-bit walk, in nanoseconds per step, beside a loop of one
+// dependent 32-bit addition per step over the same number of steps, timed in
+// the same iteration. The ratio walk / reference is the figure to read: at
+// most 1.5 for the plain walk, below 1.0 for the fast one, on 1073741789.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "core/search.h"
+#include "number_sets.h"
+#include "reference_loop.h"
+
+namespace {
+
+using TWalker = TWalkState (*)(TWalkState, std::uint64_t);
+using TNumber = std::int64_t (*)();
+
+// The prime of the targets: 1073709022 steps, nearly all of them
+// alternating x and y steps.
+std::int64_t PrimeNearTwoPow30()
+{
+    return 1073741789;
+}
+
+// A product of two primes with ratio 3:2, both below 2^30: about 1.9e8
+// steps, ten y steps to every x step, so the walk seldom alternates.
+std::int64_t MostlyYSteps()
+{
+    const std::uint64_t P = PrimeAtOrBelow(700000000);
+    const std::uint64_t Q = PrimeAtOrBelow(1050000000);
+    return static_cast<std::int64_t>(P * Q);
+}
+
+// Times Walk from WalkStart(N) to its end, and the dependent-addition loop
+// over as many steps, once per iteration each; reports the walk's time as
+// the iteration time and both per step, with their ratio and the target.
+void BM_Walk(benchmark::State& State, TWalker Walk, TNumber Number, double TargetRatio)
+{
+    const std::int64_t N = Number();
+    const TWalkState Start = WalkStart(N);
+    const std::uint64_t Limit = SearchStepLimit(N);
+    double WalkSeconds = 0;
+    double ReferenceSeconds = 0;
+    std::uint64_t Steps = 0;
+    for (auto _ : State) {
+        const auto T0 = std::chrono::steady_clock::now();
+        TWalkState End = Walk(Start, Limit);
+        benchmark::DoNotOptimize(End);
+        const auto T1 = std::chrono::steady_clock::now();
+        std::uint32_t X = DependentAddLoop(End.Steps, End.U, End.V);
+        benchmark::DoNotOptimize(X);
+        const auto T2 = std::chrono::steady_clock::now();
+
+        if (End.R != 0) {
+            State.SkipWithError("the walk stopped without a solution");
+            return;
+        }
+        Steps = End.Steps;
+        const double Seconds = std::chrono::duration<double>(T1 - T0).count();
+        WalkSeconds += Seconds;
+        ReferenceSeconds += std::chrono::duration<double>(T2 - T1).count();
+        State.SetIterationTime(Seconds);
+    }
+    const double TotalSteps = static_cast<double>(Steps) * static_cast<double>(State.iterations());
+    State.counters["N"] = static_cast<double>(N);
+    State.counters["steps"] = static_cast<double>(Steps);
+    State.counters["walk_ns_per_step"] = 1e9 * WalkSeconds / TotalSteps;
+    State.counters["ref_ns_per_step"] = 1e9 * ReferenceSeconds / TotalSteps;
+    State.counters["walk_over_ref"] = WalkSeconds / ReferenceSeconds;
+    State.counters["target_ratio"] = TargetRatio;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Walk, plain_1073741789, &WalkPlain, &PrimeNearTwoPow30, 1.5)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Walk, fast_1073741789, &WalkFast, &PrimeNearTwoPow30, 1.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Walk, plain_mostly_y_steps, &WalkPlain, &MostlyYSteps, 1.5)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Walk, fast_mostly_y_steps, &WalkFast, &MostlyYSteps, 1.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

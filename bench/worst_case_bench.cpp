@@ -1,0 +1,93 @@
+// The worst case of Decompose: odd N below 2^60 whose closest pair is out of
+// the walk's reach (a prime, or a large second factor). The walk runs to its
+// bound of 2^30 - floor(sqrt(N)) steps before the exact path takes over.
+// Each figure is read against the bound that no input may pass: 1 s.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/decompose.h"
+#include "core/search.h"
+#include "number_sets.h"
+
+namespace {
+
+constexpr double BoundSeconds = 1.0;
+
+// The largest prime at or below 2^Exponent, for 2 <= Exponent < 63.
+std::uint64_t PrimeBelowPowerOfTwo(double Exponent)
+{
+    return PrimeAtOrBelow(static_cast<std::uint64_t>(std::exp2(Exponent)));
+}
+
+// Times Decompose on the decimal text of N, once per iteration; reports the
+// walk's step bound for N and the time as a share of the 1 s bound.
+void TimeDecompose(benchmark::State& State, std::uint64_t N)
+{
+    const std::string Text = std::to_string(N);
+    double Worst = 0;
+    for (auto _ : State) {
+        const auto T0 = std::chrono::steady_clock::now();
+        const TDecomposition D = Decompose(Text);
+        benchmark::DoNotOptimize(D);
+        const auto T1 = std::chrono::steady_clock::now();
+        if (static_cast<std::uint64_t>(D.First) * static_cast<std::uint64_t>(D.Second) != N) {
+            State.SkipWithError(("wrong pair for " + Text).c_str());
+            return;
+        }
+        const double Seconds = std::chrono::duration<double>(T1 - T0).count();
+        Worst = std::max(Worst, Seconds);
+        State.SetIterationTime(Seconds);
+    }
+    State.SetLabel(Text);
+    State.counters["walk_step_bound"] = static_cast<double>(SearchStepLimit(static_cast<std::int64_t>(N)));
+    State.counters["worst_ms"] = 1e3 * Worst;
+    State.counters["bound_ms"] = 1e3 * BoundSeconds;
+    State.counters["worst_over_bound"] = Worst / BoundSeconds;
+}
+
+// Decompose on the largest prime at or below 2^Exponent.
+void BM_WorstCasePrime(benchmark::State& State, double Exponent)
+{
+    TimeDecompose(State, PrimeBelowPowerOfTwo(Exponent));
+}
+
+// Decompose on 3 * p, p the largest prime at or below 2^Exponent: its
+// closest pair is (3, p), with a second factor far beyond the walk's reach.
+void BM_WorstCaseThreeTimesPrime(benchmark::State& State, double Exponent)
+{
+    TimeDecompose(State, 3 * PrimeBelowPowerOfTwo(Exponent));
+}
+
+// Decompose on a fixed N.
+void BM_WorstCaseFixed(benchmark::State& State, std::uint64_t N)
+{
+    TimeDecompose(State, N);
+}
+
+} // namespace
+
+// The longest walk that still finds its pair, and the first prime past it.
+BENCHMARK_CAPTURE(BM_WorstCaseFixed, prime_1073741789, 1073741789)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCaseFixed, prime_1073741827, 1073741827)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_40, 40.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_50, 50.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_56, 56.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_58, 58.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_59, 59.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_59_9, 59.9)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCaseThreeTimesPrime, three_times_prime_below_2_57, 57.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
