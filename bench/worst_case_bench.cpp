@@ -81,7 +81,13 @@ BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_40, 40.0)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_50, 50.0)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_54, 54.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_55, 55.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_56, 56.0)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_57, 57.0)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_58, 58.0)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
