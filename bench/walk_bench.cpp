@@ -25,7 +25,8 @@ std::int64_t PrimeNearTwoPow30()
 }
 
 // A product of two primes with ratio 3:2, both below 2^30: about 1.9e8
-// steps, ten y steps to every x step, so the walk seldom alternates.
+// steps, ten y steps to every x step, so the walk seldom alternates. It has
+// no target; it shows how the walk fares off the alternating regime.
 std::int64_t MostlyYSteps()
 {
     const std::uint64_t P = PrimeAtOrBelow(700000000);
@@ -35,7 +36,8 @@ std::int64_t MostlyYSteps()
 
 // Times Walk from WalkStart(N) to its end, and the dependent-addition loop
 // over as many steps, once per iteration each; reports the walk's time as
-// the iteration time and both per step, with their ratio and the target.
+// the iteration time and both per step, with their ratio and the target
+// (0 for a walk that only shows a regime and has no target of its own).
 void BM_Walk(benchmark::State& State, TWalker Walk, TNumber Number, double TargetRatio)
 {
     const std::int64_t N = Number();
@@ -78,7 +80,7 @@ BENCHMARK_CAPTURE(BM_Walk, plain_1073741789, &WalkPlain, &PrimeNearTwoPow30, 1.5
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Walk, fast_1073741789, &WalkFast, &PrimeNearTwoPow30, 1.0)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Walk, plain_mostly_y_steps, &WalkPlain, &MostlyYSteps, 1.5)
+BENCHMARK_CAPTURE(BM_Walk, plain_mostly_y_steps, &WalkPlain, &MostlyYSteps, 0.0)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Walk, fast_mostly_y_steps, &WalkFast, &MostlyYSteps, 1.0)
+BENCHMARK_CAPTURE(BM_Walk, fast_mostly_y_steps, &WalkFast, &MostlyYSteps, 0.0)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
