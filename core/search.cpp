@@ -19,7 +19,9 @@
 // WalkFast takes such stretches whole: it doubles D into a short ladder
 // (D, 2D, 4D, ...) with additions, then descends it, taking each rung that
 // keeps R negative. That is still additions and subtractions only, and a
-// stretch of thousands of steps costs a few dozen of them.
+// stretch of thousands of steps costs a few dozen of them. Where stretches
+// are short (near the start, and for N with a large a), probing for them
+// costs more than it saves, and WalkFast takes blocks of plain steps.
 //
 // SearchFactors runs the fast walk only while x + y stays below 2^30, where
 // every quantity is exact in 32 signed bits; past that, the walk gives up
@@ -44,10 +46,8 @@ TWalkState WalkPlain(TWalkState S, std::uint64_t MaxSteps)
     std::uint32_t R = S.R;
     std::uint32_t U = S.U;
     std::uint32_t V = S.V;
-    std::uint64_t Steps = S.Steps;
-    // Invariant: (R, U, V) is the state after Steps steps. Ends on R == 0,
-    // the solution, or on Steps == MaxSteps.
-    while (R != 0 && Steps < MaxSteps) {
+    std::uint64_t Left = MaxSteps > S.Steps ? MaxSteps - S.Steps : 0;
+    auto Step = [&] {
         if (static_cast<std::int32_t>(R) < 0) {
             R += U;
             U += 2;
@@ -55,10 +55,40 @@ TWalkState WalkPlain(TWalkState S, std::uint64_t MaxSteps)
             R -= V;
             V += 2;
         }
-        ++Steps;
+    };
+    // Four steps a round, testing the limit once a round and R after every
+    // step. Invariant: (R, U, V) is the state after MaxSteps - Left steps.
+    // Ends on R == 0, the solution, or with fewer than four steps left.
+    while (Left >= 4 && R != 0) {
+        Step();
+        if (R == 0) {
+            Left -= 1;
+            break;
+        }
+        Step();
+        if (R == 0) {
+            Left -= 2;
+            break;
+        }
+        Step();
+        if (R == 0) {
+            Left -= 3;
+            break;
+        }
+        Step();
+        Left -= 4;
     }
-    return TWalkState{R, U, V, Steps};
+    // The last few steps one at a time, with the same invariant; ends on
+    // R == 0 or on the limit.
+    while (Left != 0 && R != 0) {
+        Step();
+        --Left;
+    }
+    return TWalkState{R, U, V, MaxSteps > S.Steps ? MaxSteps - Left : S.Steps};
 }
+
+// Plain steps taken at a time where stretches are short.
+constexpr std::uint64_t PlainBlock = 4096;
 
 TWalkState WalkFast(TWalkState S, std::uint64_t MaxSteps)
 {
@@ -78,6 +108,22 @@ TWalkState WalkFast(TWalkState S, std::uint64_t MaxSteps)
     // Invariant: (R, U, V) is the state the plain walk reaches after Steps
     // steps. Ends on R == 0 or on Steps == MaxSteps, as the plain walk does.
     while (R != 0 && Steps < MaxSteps) {
+        // Where stretches are short (V below 16 D: a stretch from R > -V
+        // holds fewer than 16 pairs), probing for them costs more than it
+        // saves: take a block of plain steps instead.
+        if (const std::int64_t D = U - V; D <= 0 || V < (D << 4)) {
+            const std::uint64_t BlockEnd = MaxSteps - Steps > PlainBlock ? Steps + PlainBlock : MaxSteps;
+            const TWalkState Block = WalkPlain(TWalkState{static_cast<std::uint32_t>(static_cast<std::uint64_t>(R)),
+                                                          static_cast<std::uint32_t>(static_cast<std::uint64_t>(U)),
+                                                          static_cast<std::uint32_t>(static_cast<std::uint64_t>(V)),
+                                                          Steps},
+                                               BlockEnd);
+            R = static_cast<std::int32_t>(Block.R);
+            U = static_cast<std::int32_t>(Block.U);
+            V = static_cast<std::int32_t>(Block.V);
+            Steps = Block.Steps;
+            continue;
+        }
         if (R > 0) {
             R -= V;
             V += 2;
