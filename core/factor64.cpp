@@ -45,12 +45,18 @@ public:
     std::uint64_t Add(std::uint64_t A, std::uint64_t B) const
     {
         const std::uint64_t S = A + B;
-        // The sum wrapped past 2^64, or reached N: take N off once.
-        return (S < A || S >= FN) ? S - FN : S;
+        // The sum wrapped past 2^64, or reached N: take N off once. Written
+        // without a branch, since the outcome is unpredictable.
+        const bool Over = (S < A) | (S >= FN);
+        return Over ? S - FN : S;
     }
 
     // A - B mod N, for A, B in [0, N).
-    std::uint64_t Sub(std::uint64_t A, std::uint64_t B) const { return A >= B ? A - B : A - B + FN; }
+    std::uint64_t Sub(std::uint64_t A, std::uint64_t B) const
+    {
+        const std::uint64_t D = A - B;
+        return A < B ? D + FN : D;
+    }
 
 private:
     // T * 2^-64 mod N, for T < N * 2^64. Computes (T - M * N) / 2^64 with
@@ -178,7 +184,7 @@ std::uint64_t FindFactor(std::uint64_t N)
                 const std::uint64_t Limit = std::min(Batch, R - K);
                 for (std::uint64_t I = 0; I < Limit; ++I) {
                     Y = F(Y);
-                    Q = M.Mul(Q, X > Y ? X - Y : Y - X);
+                    Q = M.Mul(Q, M.Sub(X, Y));
                 }
                 G = std::gcd(Q, N);
             }
@@ -188,7 +194,7 @@ std::uint64_t FindFactor(std::uint64_t N)
             // Invariant: G = 1 for every replayed step before this one.
             do {
                 Saved = F(Saved);
-                G = std::gcd(X > Saved ? X - Saved : Saved - X, N);
+                G = std::gcd(M.Sub(X, Saved), N);
             } while (G == 1);
         }
         if (G != N)
