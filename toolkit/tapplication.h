@@ -1,0 +1,93 @@
+// The application object: owns the Qt application, derives the title,
+// creates the forms, runs the message loop, reports the errors that leave
+// an event handler and ends the program when the main form closes.
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+
+class TForm;
+
+class TApplication : public QApplication {
+public:
+    // Creates the Qt application from the program's arguments and derives
+    // the title from the executable's file name. Without a display to show
+    // windows on, writes a message to stderr and ends the process with exit
+    // status 1 instead of returning (Qt would abort). Sets the global
+    // Application to this object. Argc and Argv must outlive the object.
+    explicit TApplication(int& Argc, char** Argv);
+
+    // Releases every form created through CreateForm and clears the global
+    // Application.
+    ~TApplication() override;
+
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Sets what every window of the program shares: the application's icon
+    // (the main icon, which the taskbar and the window manager show) and
+    // its identity towards the desktop. Call once, before the first form.
+    void Initialize();
+
+    // Creates a form of class TFormClass, stores it in Reference and keeps
+    // it until this object is released. The first form created while there
+    // is no main form becomes the main form.
+    template <class TFormClass>
+    void CreateForm(TFormClass*& Reference)
+    {
+        Reference = new TFormClass();
+        AddForm(Reference);
+    }
+
+    // Shows the main form in the start show state and runs the message loop
+    // until Terminate is called (closing the main form calls it). Returns
+    // the exit status: 0 after Terminate. Returns 0 at once without a main
+    // form. May be called again after it returned.
+    int Run();
+
+    // Tells the message loop to stop after the current message.
+    void Terminate();
+
+    // True once Terminate was called and until Run starts again.
+    bool Terminated() const;
+
+    // The title: the executable's file name, as DeriveTitle gives it.
+    QString Title() const;
+
+    // The main form, or nullptr before the first form or after it was
+    // released.
+    TForm* MainForm() const;
+
+    // Shows Error's message, with the full stop rule applied, in a modal
+    // box captioned with the title, with a critical icon and one OK button,
+    // and waits until the user dismisses it. Every window of the program is
+    // disabled meanwhile; afterwards the focus returns to the control that
+    // had it. Never throws.
+    void ShowException(const std::exception& Error);
+
+    // Delivers Event to Receiver like QApplication::notify, and reports any
+    // exception that escapes a handler through ShowException instead of
+    // letting it cross the event loop. Returns false for an event whose
+    // delivery threw.
+    bool notify(QObject* Receiver, QEvent* Event) override;
+
+    // Called by a form when it closes: closing the main form ends the
+    // program.
+    void FormClosed(TForm* Form);
+
+private:
+    void AddForm(TForm* Form);
+    void ShowMessageBox(const QString& Message);
+
+    QString FTitle;
+    QPointer<TForm> FMainForm;
+    QList<QPointer<TForm>> FForms;
+    bool FTerminated = false;
+};
+
+// The application object of this program, or nullptr when there is none.
+extern TApplication* Application;

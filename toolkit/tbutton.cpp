@@ -1,0 +1,87 @@
+#include "tbutton.h"
+
+#include <QKeyEvent>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "tapplication.h"
+
+TButton::TButton(QWidget* Parent)
+    : QPushButton(Parent)
+{
+    setAutoDefault(false);
+    setDefault(false);
+    connect(this, &QAbstractButton::clicked, this, &TButton::Click);
+}
+
+QString TButton::Caption() const
+{
+    return text();
+}
+
+void TButton::SetCaption(const QString& Value)
+{
+    setText(Value);
+}
+
+const TButton::TNotifyEvent& TButton::OnClick() const
+{
+    return FOnClick;
+}
+
+void TButton::SetOnClick(TNotifyEvent Handler)
+{
+    FOnClick = std::move(Handler);
+}
+
+void TButton::Click()
+{
+    if (!FOnClick)
+        return;
+    // The one place where a handler's error stops: the application reports
+    // it and the message loop goes on.
+    try {
+        FOnClick();
+    } catch (const std::exception& Error) {
+        if (Application != nullptr)
+            Application->ShowException(Error);
+    } catch (...) {
+        if (Application != nullptr)
+            Application->ShowException(std::runtime_error("Exception inconnue"));
+    }
+}
+
+void TButton::keyPressEvent(QKeyEvent* Event)
+{
+    switch (Event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier) {
+            click();
+            Event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier) {
+            focusNextPrevChild(true);
+            Event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier) {
+            focusNextPrevChild(false);
+            Event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QPushButton::keyPressEvent(Event);
+}

@@ -1,0 +1,46 @@
+#include "tedit.h"
+
+#include <QFocusEvent>
+
+#include <limits>
+
+#include "selectionvisibility.h"
+
+TEdit::TEdit(QWidget* Parent)
+    : QLineEdit(Parent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
+    SetSelectionVisible(this, false);
+}
+
+QString TEdit::Text() const
+{
+    return text();
+}
+
+void TEdit::SetText(const QString& Value)
+{
+    setText(Value);
+}
+
+void TEdit::focusInEvent(QFocusEvent* Event)
+{
+    QLineEdit::focusInEvent(Event);
+    SetSelectionVisible(this, true);
+    switch (Event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        break;
+    default:
+        selectAll();
+        break;
+    }
+}
+
+void TEdit::focusOutEvent(QFocusEvent* Event)
+{
+    QLineEdit::focusOutEvent(Event);
+    SetSelectionVisible(this, false);
+}

@@ -1,0 +1,175 @@
+#include "tform.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <vector>
+
+#include "scaling.h"
+#include "tapplication.h"
+#include "tedit.h"
+
+TForm::TForm(QWidget* Parent)
+    : QWidget(Parent, Qt::Window)
+{
+    FScrollArea = new QScrollArea(this);
+    FScrollArea->setObjectName(QStringLiteral("ScrollArea"));
+    FScrollArea->setFrameShape(QFrame::NoFrame);
+    FScrollArea->setFocusPolicy(Qt::NoFocus);
+    FScrollArea->setWidgetResizable(false);
+    FScrollArea->setBackgroundRole(QPalette::Button);
+    FScrollArea->viewport()->setBackgroundRole(QPalette::Button);
+    FClient = new QWidget;
+    FClient->setObjectName(QStringLiteral("ClientArea"));
+    FScrollArea->setWidget(FClient);
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(FScrollArea);
+    setBackgroundRole(QPalette::Button);
+}
+
+QString TForm::Caption() const
+{
+    return windowTitle();
+}
+
+void TForm::SetCaption(const QString& Value)
+{
+    setWindowTitle(Value);
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+QRect TForm::DesignBounds() const
+{
+    return FDesignBounds;
+}
+
+QWidget* TForm::ClientArea() const
+{
+    return FClient;
+}
+
+QScrollArea* TForm::ScrollArea() const
+{
+    return FScrollArea;
+}
+
+void TForm::Loaded()
+{
+    QList<QWidget*> Controls;
+    // Invariant: Controls holds, in creation order, every widget among the
+    // children visited so far that the description created.
+    for (QObject* Child : children()) {
+        auto* Control = qobject_cast<QWidget*>(Child);
+        if (Control != nullptr && Control != FScrollArea)
+            Controls.append(Control);
+    }
+    // The focus chain runs through every widget of the window and comes
+    // back to the window itself; the controls appear on it in tab order.
+    FTabOrder.clear();
+    for (QWidget* Widget = nextInFocusChain(); Widget != this; Widget = Widget->nextInFocusChain()) {
+        if (Controls.contains(Widget))
+            FTabOrder.append(Widget);
+    }
+
+    const int ScreenPixelsPerInch = static_cast<int>(std::lround(screen()->logicalDotsPerInchY()));
+    QFont Font = font();
+    Font.setPixelSize(-ScaledFontHeight(FFontHeight, ScreenPixelsPerInch, FPixelsPerInch));
+    setFont(Font);
+    const QFontMetrics Metrics(Font);
+
+    std::vector<TBounds> Placed;
+    // Invariant: Placed holds the final bounds of every control moved onto
+    // the client area so far.
+    for (QWidget* Control : Controls) {
+        const QRect Design = Control->geometry();
+        TBounds Bounds = ScaleBounds({Design.x(), Design.y(), Design.width(), Design.height()},
+                                     Metrics.height(), FTextHeight);
+        if (qobject_cast<TEdit*>(Control) != nullptr)
+            Bounds.Height = EditHeight(Metrics.height());
+        Control->setParent(FClient);
+        Control->setGeometry(Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height);
+        Control->show();
+        Placed.push_back(Bounds);
+    }
+    const TExtent Extent = ControlsExtent(Placed);
+    FClient->setFixedSize(Extent.Width, Extent.Height);
+
+    // Moving a control to another parent puts it at the end of the focus
+    // chain; chaining them again restores the designed order.
+    for (qsizetype Index = 1; Index < FTabOrder.size(); ++Index)
+        setTabOrder(FTabOrder[Index - 1], FTabOrder[Index]);
+
+    FDesignBounds = QRect(FLeft, FTop, width(), height());
+    move(FDesignBounds.topLeft());
+    resize(FDesignBounds.size());
+    FLoaded = true;
+}
+
+void TForm::FitFrame()
+{
+    if (!FLoaded || FFrameFitted || !isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    const QSize Frame = frameGeometry().size() - geometry().size();
+    if (Frame.isNull())
+        return;
+    FFrameFitted = true;
+    const TExtent Client = ClientSizeForOuter({FDesignBounds.width(), FDesignBounds.height()},
+                                              {Frame.width(), Frame.height()});
+    resize(Client.Width, Client.Height);
+    move(FDesignBounds.topLeft());
+}
+
+void TForm::FocusFirstControl()
+{
+    for (const QPointer<QWidget>& Control : FTabOrder) {
+        if (Control.isNull() || !Control->isEnabled() || (Control->focusPolicy() & Qt::TabFocus) == 0)
+            continue;
+        Control->setFocus(Qt::TabFocusReason);
+        // Focus given to a window that is not active yet arrives when it
+        // becomes active, as a change of window rather than a Tab.
+        if (auto* Line = qobject_cast<QLineEdit*>(Control.data()))
+            Line->selectAll();
+        return;
+    }
+}
+
+bool TForm::event(QEvent* Event)
+{
+    const bool Result = QWidget::event(Event);
+    switch (Event->type()) {
+    case QEvent::Show:
+        if (!FShown) {
+            FShown = true;
+            FocusFirstControl();
+        }
+        FitFrame();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        FitFrame();
+        break;
+    default:
+        break;
+    }
+    return Result;
+}
+
+void TForm::closeEvent(QCloseEvent* Event)
+{
+    QWidget::closeEvent(Event);
+    if (Event->isAccepted() && Application != nullptr)
+        Application->FormClosed(this);
+}

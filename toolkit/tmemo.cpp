@@ -1,0 +1,31 @@
+#include "tmemo.h"
+
+#include "selectionvisibility.h"
+
+TMemo::TMemo(QWidget* Parent)
+    : QPlainTextEdit(Parent)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    SetSelectionVisible(this, false);
+}
+
+TMemoLines TMemo::Lines()
+{
+    return TMemoLines(this);
+}
+
+void TMemo::focusInEvent(QFocusEvent* Event)
+{
+    QPlainTextEdit::focusInEvent(Event);
+    SetSelectionVisible(this, true);
+}
+
+void TMemo::focusOutEvent(QFocusEvent* Event)
+{
+    QPlainTextEdit::focusOutEvent(Event);
+    SetSelectionVisible(this, false);
+}

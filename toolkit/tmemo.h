@@ -1,0 +1,27 @@
+// A multi-line text box.
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include "tmemolines.h"
+
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    // Creates an empty, editable box that wraps words at its width, shows
+    // no scroll bars (it still scrolls to follow the caret), starts a new
+    // line on Enter, leaves on Tab, and hides its selection while it does
+    // not have the focus.
+    explicit TMemo(QWidget* Parent = nullptr);
+
+    // The box's lines, counted as the rows it shows.
+    TMemoLines Lines();
+
+protected:
+    // Shows the selection.
+    void focusInEvent(QFocusEvent* Event) override;
+
+    // Hides the selection.
+    void focusOutEvent(QFocusEvent* Event) override;
+};

@@ -1,0 +1,34 @@
+// The lines of a TMemo, counted as the rows the box shows.
+#pragma once
+
+#include <QString>
+
+class QPlainTextEdit;
+
+// A handle on a box's lines; it holds no text of its own. A line is a row
+// as the box shows it: a line wider than the box, wrapped, counts as two or
+// more, and every line the user typed or deleted counts.
+class TMemoLines {
+public:
+    // A handle on the lines of Box, which must outlive it.
+    explicit TMemoLines(QPlainTextEdit* Box);
+
+    // The number of rows the box shows; an empty box shows one.
+    int Count() const;
+
+    // The text of row Index (from 0), without its line break; "" when the
+    // box has no such row.
+    QString Strings(int Index) const;
+
+    // Writes Text over row Index (from 0): selects that row's text, without
+    // its line break, and replaces it with Text; the caret ends behind
+    // Text. When the box has no row Index, does nothing and adds no row.
+    void Put(int Index, const QString& Text);
+
+private:
+    // The document positions where row Index starts and ends (its line
+    // break excluded), or false when there is no such row.
+    bool FindRow(int Index, int& Start, int& End) const;
+
+    QPlainTextEdit* FBox;
+};
