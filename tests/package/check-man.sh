@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# check-man.sh GROFF PAGE: the manual page renders with no warning, and its
+# text names the program's two messages exactly as the program shows them.
+set -euo pipefail
+groff=$1
+page=$2
+export LC_ALL=C.UTF-8
+
+warnings=$("$groff" -man -ww -z "$page" 2>&1)
+if [ -n "$warnings" ]; then
+    echo "groff warns:" >&2
+    echo "$warnings" >&2
+    exit 1
+fi
+if command -v man >/dev/null; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    if [ -n "$warnings" ]; then
+        echo "man warns:" >&2
+        echo "$warnings" >&2
+        exit 1
+    fi
+fi
+
+text=$("$groff" -man -Tutf8 -P-cbou "$page" 2>/dev/null)
+status=0
+for wanted in \
+    "n'est pas une valeur entière correcte." \
+    "Opération en virgule flottante incorrecte." \
+    "Décompose!" "Efface" "Quitte" \
+    "EXIT STATUS" "0x"; do
+    if ! grep -qF -- "$wanted" <<<"$text"; then
+        echo "the page lacks: $wanted" >&2
+        status=1
+    fi
+done
+exit $status
