@@ -29,7 +29,8 @@ fail() {
 }
 
 echo "==> building the package"
-timeout 300 cmake --build "$build" >/dev/null
+timeout 300 cmake --build "$build" >"$build/package-build.log" 2>&1 ||
+    { tail -n 30 "$build/package-build.log" >&2; fail "the build"; }
 out="$build/package"
 rm -rf "$out"
 timeout 300 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$build/cpack.log" 2>&1 ||
