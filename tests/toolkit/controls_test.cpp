@@ -1,0 +1,411 @@
+// Tests of the toolkit's controls and application object on real widgets:
+// the memo's lines, the input box's selection, the buttons' keys, the
+// report of an error and the end of the program.
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+#include "modalprobe.h"
+#include "toolkit/tapplication.h"
+#include "toolkit/tbutton.h"
+#include "toolkit/tedit.h"
+#include "toolkit/tform.h"
+#include "toolkit/title.h"
+#include "toolkit/tmemo.h"
+
+Q_DECLARE_METATYPE(Qt::FocusReason)
+Q_DECLARE_METATYPE(Qt::Key)
+
+namespace {
+
+// A form with three buttons in a row, for the keys that move the focus.
+class TButtonsForm : public TForm {
+public:
+    explicit TButtonsForm()
+    {
+        for (int Index = 0; Index < 3; ++Index) {
+            Buttons[Index] = new TButton(this);
+            Buttons[Index]->setObjectName(QStringLiteral("B%1").arg(Index));
+            Buttons[Index]->setGeometry(8 + 40 * Index, 8, 36, 25);
+        }
+        Loaded();
+    }
+    TButton* Buttons[3] = {};
+};
+
+// An object whose handling of a user event throws, as a handler with an
+// error in it does.
+class TThrowingObject : public QObject {
+public:
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() == QEvent::User)
+            throw std::runtime_error("Panne dans un gestionnaire");
+        return QObject::event(Event);
+    }
+};
+
+} // namespace
+
+class TControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void MemoPutWritesRowsAsShown_data();
+    void MemoPutWritesRowsAsShown();
+    void MemoCountsWrappedRows();
+    void MemoPutOnWrappedRowAddsNoLine();
+    void MemoIsWrappedWithoutScrollBarsAndTabLeaves();
+    void EditHasNoLengthLimit();
+    void EditSelectsAllOnKeyboardFocus_data();
+    void EditSelectsAllOnKeyboardFocus();
+    void EditMouseClickOnlyPlacesCaret();
+    void BoxesHideSelectionWithoutFocus();
+    void ButtonKeysClick_data();
+    void ButtonKeysClick();
+    void ButtonArrowsMoveFocusAndWrap_data();
+    void ButtonArrowsMoveFocusAndWrap();
+    void ButtonIsNeverDefault();
+    void HandlerErrorIsReportedAndFocusReturns();
+    void NotifyReportsErrorOfAnyHandler();
+    void TitleIsDerivedFromExecutable();
+    void ClosingMainFormEndsRun();
+    void ClosingOtherFormDoesNotEndRun();
+};
+
+void TControlsTest::MemoPutWritesRowsAsShown_data()
+{
+    QTest::addColumn<QString>("Before");
+    QTest::addColumn<int>("Index");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<QString>("After");
+    QTest::newRow("row 1 of the start text") << "\n \n" << 1 << "10821" << "\n10821\n";
+    QTest::newRow("last row, empty") << "\n \n" << 2 << "11409" << "\n \n11409";
+    QTest::newRow("row 0") << "\n \n" << 0 << "x" << "x\n \n";
+    QTest::newRow("missing row adds none") << "\n" << 2 << "x" << "\n";
+    QTest::newRow("one row, index 1") << "abc" << 1 << "x" << "abc";
+    QTest::newRow("negative index") << "\n \n" << -1 << "x" << "\n \n";
+    QTest::newRow("line breaks kept when emptying") << "a\nb\nc" << 1 << "" << "a\n\nc";
+    QTest::newRow("rows after the written one kept") << "a\nb\nc\nd" << 2 << "zz" << "a\nb\nzz\nd";
+    QTest::newRow("empty box has row 0") << "" << 0 << "x" << "x";
+    QTest::newRow("empty box has no row 1") << "" << 1 << "x" << "";
+}
+
+void TControlsTest::MemoPutWritesRowsAsShown()
+{
+    QFETCH(QString, Before);
+    QFETCH(int, Index);
+    QFETCH(QString, Text);
+    QFETCH(QString, After);
+    TMemo Memo;
+    Memo.resize(200, 100);
+    Memo.setPlainText(Before);
+    Memo.Lines().Put(Index, Text);
+    QCOMPARE(Memo.toPlainText(), After);
+}
+
+void TControlsTest::MemoCountsWrappedRows()
+{
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    Memo.setPlainText(QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\nfin"));
+    QCOMPARE(Memo.document()->blockCount(), 2);
+    const int Rows = Memo.Lines().Count();
+    QVERIFY2(Rows >= 4, qPrintable(QStringLiteral("rows: %1").arg(Rows)));
+    QCOMPARE(Memo.Lines().Strings(Rows - 1), QStringLiteral("fin"));
+    QCOMPARE(Memo.Lines().Strings(Rows), QString());
+    // The rows of the wrapped line, joined, give it back whole.
+    QString Joined;
+    for (int Row = 0; Row < Rows - 1; ++Row)
+        Joined += Memo.Lines().Strings(Row);
+    QCOMPARE(Joined, Memo.document()->firstBlock().text());
+}
+
+void TControlsTest::MemoPutOnWrappedRowAddsNoLine()
+{
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    const QString Line = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
+    Memo.setPlainText(Line + QStringLiteral("\nfin"));
+    const QString Row0 = Memo.Lines().Strings(0);
+    const QString Row1 = Memo.Lines().Strings(1);
+    QVERIFY(!Row1.isEmpty());
+    Memo.Lines().Put(1, QStringLiteral("XYZ"));
+    QCOMPARE(Memo.document()->blockCount(), 2);
+    const QString First = Memo.document()->firstBlock().text();
+    QCOMPARE(First, Row0 + QStringLiteral("XYZ") + Line.mid(Row0.size() + Row1.size()));
+    QCOMPARE(Memo.document()->lastBlock().text(), QStringLiteral("fin"));
+}
+
+void TControlsTest::MemoIsWrappedWithoutScrollBarsAndTabLeaves()
+{
+    TMemo Memo;
+    QCOMPARE(Memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(Memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(Memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(Memo.tabChangesFocus());
+    QVERIFY(!Memo.isReadOnly());
+    Memo.setPlainText(QStringLiteral("ab"));
+    QTextCursor Cursor = Memo.textCursor();
+    Cursor.setPosition(1);
+    Memo.setTextCursor(Cursor);
+    QTest::keyClick(&Memo, Qt::Key_Return);
+    QCOMPARE(Memo.toPlainText(), QStringLiteral("a\nb"));
+}
+
+void TControlsTest::EditHasNoLengthLimit()
+{
+    TEdit Edit;
+    const QString Long(100000, QLatin1Char('7'));
+    Edit.SetText(Long);
+    QCOMPARE(Edit.Text(), Long);
+    // Typing goes on past Qt's usual limit of 32767 characters.
+    Edit.SetText(QString(32767, QLatin1Char('1')));
+    QTest::keyClicks(&Edit, QStringLiteral("23"));
+    QCOMPARE(Edit.Text().size(), 32769);
+    QVERIFY(Edit.Text().endsWith(QStringLiteral("123")));
+}
+
+void TControlsTest::EditSelectsAllOnKeyboardFocus_data()
+{
+    QTest::addColumn<Qt::FocusReason>("Reason");
+    QTest::addColumn<bool>("SelectsAll");
+    QTest::newRow("Tab") << Qt::TabFocusReason << true;
+    QTest::newRow("Shift+Tab") << Qt::BacktabFocusReason << true;
+    QTest::newRow("shortcut") << Qt::ShortcutFocusReason << true;
+    QTest::newRow("program, at start") << Qt::OtherFocusReason << true;
+    QTest::newRow("mouse") << Qt::MouseFocusReason << false;
+    QTest::newRow("window activated again") << Qt::ActiveWindowFocusReason << false;
+    QTest::newRow("popup closed") << Qt::PopupFocusReason << false;
+}
+
+void TControlsTest::EditSelectsAllOnKeyboardFocus()
+{
+    QFETCH(Qt::FocusReason, Reason);
+    QFETCH(bool, SelectsAll);
+    TEdit Edit;
+    Edit.SetText(QStringLiteral("123456789"));
+    Edit.deselect();
+    QFocusEvent FocusIn(QEvent::FocusIn, Reason);
+    QApplication::sendEvent(&Edit, &FocusIn);
+    QCOMPARE(Edit.selectedText(), SelectsAll ? QStringLiteral("123456789") : QString());
+}
+
+void TControlsTest::EditMouseClickOnlyPlacesCaret()
+{
+    QWidget Window;
+    auto* Layout = new QVBoxLayout(&Window);
+    auto* Other = new TButton(&Window);
+    auto* Edit = new TEdit(&Window);
+    Layout->addWidget(Other);
+    Layout->addWidget(Edit);
+    Edit->SetText(QStringLiteral("123456789"));
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&Window));
+    Other->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(Edit, Qt::LeftButton, Qt::NoModifier, QPoint(3, Edit->height() / 2));
+    QVERIFY(Edit->hasFocus());
+    QCOMPARE(Edit->selectedText(), QString());
+    QCOMPARE(Edit->cursorPosition(), 0);
+}
+
+void TControlsTest::BoxesHideSelectionWithoutFocus()
+{
+    QWidget Window;
+    auto* Layout = new QVBoxLayout(&Window);
+    auto* Edit = new TEdit(&Window);
+    auto* Memo = new TMemo(&Window);
+    auto* Other = new TButton(&Window);
+    Layout->addWidget(Edit);
+    Layout->addWidget(Memo);
+    Layout->addWidget(Other);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&Window));
+    for (QWidget* Box : {static_cast<QWidget*>(Edit), static_cast<QWidget*>(Memo)}) {
+        Box->setFocus(Qt::TabFocusReason);
+        QVERIFY(Box->hasFocus());
+        const QPalette Focused = Box->palette();
+        QVERIFY(Focused.color(QPalette::Active, QPalette::Highlight) !=
+                Focused.color(QPalette::Active, QPalette::Base));
+        Other->setFocus(Qt::TabFocusReason);
+        const QPalette Unfocused = Box->palette();
+        for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive}) {
+            QCOMPARE(Unfocused.color(Group, QPalette::Highlight), Unfocused.color(Group, QPalette::Base));
+            QCOMPARE(Unfocused.color(Group, QPalette::HighlightedText), Unfocused.color(Group, QPalette::Text));
+        }
+    }
+}
+
+void TControlsTest::ButtonKeysClick_data()
+{
+    QTest::addColumn<Qt::Key>("Key");
+    QTest::addColumn<int>("Clicks");
+    QTest::newRow("Return") << Qt::Key_Return << 1;
+    QTest::newRow("Enter on the keypad") << Qt::Key_Enter << 1;
+    QTest::newRow("Space") << Qt::Key_Space << 1;
+    QTest::newRow("Escape") << Qt::Key_Escape << 0;
+    QTest::newRow("a letter") << Qt::Key_A << 0;
+}
+
+void TControlsTest::ButtonKeysClick()
+{
+    QFETCH(Qt::Key, Key);
+    QFETCH(int, Clicks);
+    TButtonsForm Form;
+    int Count = 0;
+    Form.Buttons[1]->SetOnClick([&Count] { ++Count; });
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&Form));
+    Form.Buttons[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Form.Buttons[1], Key);
+    QCOMPARE(Count, Clicks);
+}
+
+void TControlsTest::ButtonArrowsMoveFocusAndWrap_data()
+{
+    QTest::addColumn<int>("From");
+    QTest::addColumn<Qt::Key>("Key");
+    QTest::addColumn<int>("To");
+    QTest::newRow("Right to the next") << 0 << Qt::Key_Right << 1;
+    QTest::newRow("Down to the next") << 1 << Qt::Key_Down << 2;
+    QTest::newRow("Left to the previous") << 2 << Qt::Key_Left << 1;
+    QTest::newRow("Up to the previous") << 1 << Qt::Key_Up << 0;
+    QTest::newRow("Right from the last wraps") << 2 << Qt::Key_Right << 0;
+    QTest::newRow("Up from the first wraps") << 0 << Qt::Key_Up << 2;
+}
+
+void TControlsTest::ButtonArrowsMoveFocusAndWrap()
+{
+    QFETCH(int, From);
+    QFETCH(Qt::Key, Key);
+    QFETCH(int, To);
+    TButtonsForm Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&Form));
+    Form.Buttons[From]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Form.Buttons[From], Key);
+    QCOMPARE(QApplication::focusWidget(), Form.Buttons[To]);
+}
+
+void TControlsTest::ButtonIsNeverDefault()
+{
+    TButton Button;
+    QVERIFY(!Button.autoDefault());
+    QVERIFY(!Button.isDefault());
+    Button.SetCaption(QStringLiteral("Décompose!"));
+    QCOMPARE(Button.Caption(), QStringLiteral("Décompose!"));
+}
+
+void TControlsTest::HandlerErrorIsReportedAndFocusReturns()
+{
+    TButtonsForm Form;
+    int After = 0;
+    Form.Buttons[0]->SetOnClick([] { throw std::runtime_error("Opération en virgule flottante incorrecte"); });
+    Form.Buttons[1]->SetOnClick([&After] { ++After; });
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&Form));
+    Form.Buttons[0]->setFocus(Qt::TabFocusReason);
+
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    QTest::keyClick(Form.Buttons[0], Qt::Key_Space);
+    QVERIFY(Seen.Seen);
+    QCOMPARE(Seen.Text, QStringLiteral("Opération en virgule flottante incorrecte."));
+    QCOMPARE(Seen.Title, Application->Title());
+    QCOMPARE(Seen.Icon, QMessageBox::Critical);
+    QCOMPARE(Seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(Seen.ButtonCount, 1);
+    QCOMPARE(Seen.Modality, Qt::ApplicationModal);
+    QVERIFY(Seen.Details.isEmpty());
+    QTRY_COMPARE(QApplication::focusWidget(), Form.Buttons[0]);
+
+    // The program goes on: the next click runs its handler.
+    QTest::keyClick(Form.Buttons[0], Qt::Key_Right);
+    QTest::keyClick(Form.Buttons[1], Qt::Key_Return);
+    QCOMPARE(After, 1);
+}
+
+void TControlsTest::NotifyReportsErrorOfAnyHandler()
+{
+    TThrowingObject Object;
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    QCoreApplication::postEvent(&Object, new QEvent(QEvent::User));
+    QTRY_VERIFY(Seen.Seen);
+    QCOMPARE(Seen.Text, QStringLiteral("Panne dans un gestionnaire."));
+    QCOMPARE(Seen.Icon, QMessageBox::Critical);
+}
+
+void TControlsTest::TitleIsDerivedFromExecutable()
+{
+    QCOMPARE(Application->Title(), DeriveTitle(QCoreApplication::applicationFilePath()));
+    QCOMPARE(Application->Title(), QStringLiteral("toolkit_controls_test"));
+    QCOMPARE(QCoreApplication::applicationName(), Application->Title());
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(QUADRANE_APP_ID));
+}
+
+void TControlsTest::ClosingMainFormEndsRun()
+{
+    TButtonsForm* Main = nullptr;
+    Application->CreateForm(Main);
+    QCOMPARE(Application->MainForm(), Main);
+    Main->Buttons[2]->SetOnClick([Main] { Main->Close(); });
+    QTimer::singleShot(0, Main, [Main] { QTest::mouseClick(Main->Buttons[2], Qt::LeftButton); });
+    // Ends a loop that the form's close did not end, so that the test
+    // fails instead of hanging.
+    QTimer Guard;
+    Guard.setSingleShot(true);
+    connect(&Guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    Guard.start(10000);
+    QCOMPARE(Application->Run(), 0);
+    QVERIFY(Application->Terminated());
+    QVERIFY(!Main->isVisible());
+    delete Main;
+    QCOMPARE(Application->MainForm(), nullptr);
+}
+
+void TControlsTest::ClosingOtherFormDoesNotEndRun()
+{
+    TButtonsForm* Main = nullptr;
+    TButtonsForm* Other = nullptr;
+    Application->CreateForm(Main);
+    Application->CreateForm(Other);
+    QCOMPARE(Application->MainForm(), Main);
+    bool RunningAfterOtherClosed = false;
+    QTimer::singleShot(0, Other, [&] {
+        Other->show();
+        Other->Close();
+        QTimer::singleShot(50, Main, [&] {
+            RunningAfterOtherClosed = !Application->Terminated();
+            Main->Close();
+        });
+    });
+    QTimer Guard;
+    Guard.setSingleShot(true);
+    connect(&Guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    Guard.start(10000);
+    QCOMPARE(Application->Run(), 0);
+    QVERIFY(RunningAfterOtherClosed);
+    QVERIFY(Application->Terminated());
+    delete Other;
+    delete Main;
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication Program(argc, argv);
+    Program.Initialize();
+    TControlsTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "controls_test.moc"

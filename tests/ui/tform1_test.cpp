@@ -1,0 +1,560 @@
+// Tests of the main window on the offscreen platform: its start state, the
+// three buttons, the reported errors, the output box's lines, the keys, the
+// layout and the end of the program.
+#include <QAccessible>
+#include <QFontInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QWindow>
+
+#include "../toolkit/modalprobe.h"
+#include "toolkit/reporttext.h"
+#include "toolkit/scaling.h"
+#include "toolkit/tapplication.h"
+#include "ui/tform1.h"
+
+Q_DECLARE_METATYPE(Qt::Key)
+
+namespace {
+
+const QString StartMemo = QStringLiteral("\n \n");
+const QString StartFactors = QStringLiteral("\n10821\n11409");
+
+// Ends a message loop that should have ended by itself, so that a test
+// fails instead of hanging.
+class TLoopGuard {
+public:
+    TLoopGuard()
+    {
+        FTimer.setSingleShot(true);
+        QObject::connect(&FTimer, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        FTimer.start(10000);
+    }
+
+private:
+    QTimer FTimer;
+};
+
+// Clicks Button with the mouse, as the user does.
+void Click(TButton* Button)
+{
+    QTest::mouseClick(Button, Qt::LeftButton);
+}
+
+} // namespace
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void StartStateHasFocusAndSelection();
+    void TypingReplacesStartText();
+    void ControlsHaveNamesCaptionsAndAccessibleNames();
+    void DecomposeOnStartState();
+    void SecondDecomposeOverwritesLines_data();
+    void SecondDecomposeOverwritesLines();
+    void EffaceThenDecomposeOnEmptyText();
+    void EvenNumberEmptiesInputBox_data();
+    void EvenNumberEmptiesInputBox();
+    void ErrorsAreReportedAndChangeNothing_data();
+    void ErrorsAreReportedAndChangeNothing();
+    void SeveralErrorsInARow();
+    void MillionCharacterPasteIsReportedAndWindowStaysUsable();
+    void DeletedLinesAreNotAdded_data();
+    void DeletedLinesAreNotAdded();
+    void WrappedLineCountsAsRows();
+    void TabOrderWraps();
+    void BacktabOrderWraps();
+    void ArrowKeysOnButtons_data();
+    void ArrowKeysOnButtons();
+    void EnterAndEscapeInInputBoxClickNothing_data();
+    void EnterAndEscapeInInputBoxClickNothing();
+    void EnterAndSpaceOnDecomposeClickIt_data();
+    void EnterAndSpaceOnDecomposeClickIt();
+    void MouseClickInInputBoxOnlyPlacesCaret();
+    void FontAndControlsScaleWithResolution();
+    void OuterGeometryIsAsDesigned();
+    void SmallWindowScrollsWithoutMovingControls();
+    void IconHoldsTheMainIconImages();
+    void ClosingEndsTheProgram_data();
+    void ClosingEndsTheProgram();
+};
+
+void TForm1Test::init()
+{
+    Form1 = new TForm1;
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void TForm1Test::cleanup()
+{
+    delete Form1;
+    QCOMPARE(Form1, nullptr);
+}
+
+void TForm1Test::StartStateHasFocusAndSelection()
+{
+    QCOMPARE(Form1->Edit1->Text(), QStringLiteral("123456789"));
+    QVERIFY(Form1->Edit1->hasFocus());
+    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
+    QCOMPARE(Form1->Memo1->toPlainText(), StartMemo);
+    QCOMPARE(Form1->Memo1->Lines().Count(), 3);
+    QCOMPARE(Form1->Memo1->Lines().Strings(1), QStringLiteral(" "));
+}
+
+void TForm1Test::TypingReplacesStartText()
+{
+    QTest::keyClicks(Form1->Edit1, QStringLiteral("15"));
+    QCOMPARE(Form1->Edit1->Text(), QStringLiteral("15"));
+}
+
+void TForm1Test::ControlsHaveNamesCaptionsAndAccessibleNames()
+{
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Quadrane"));
+    QCOMPARE(Form1->Caption(), QStringLiteral("Quadrane"));
+    QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Quadrane"));
+    QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(Form1->Edit1->objectName(), QStringLiteral("Edit1"));
+    QCOMPARE(Form1->Memo1->objectName(), QStringLiteral("Memo1"));
+    QCOMPARE(Form1->Button1->objectName(), QStringLiteral("Button1"));
+    QCOMPARE(Form1->Button2->objectName(), QStringLiteral("Button2"));
+    QCOMPARE(Form1->Button3->objectName(), QStringLiteral("Button3"));
+    QCOMPARE(Form1->Button1->Caption(), QStringLiteral("Décompose!"));
+    QCOMPARE(Form1->Button2->Caption(), QStringLiteral("Quitte"));
+    QCOMPARE(Form1->Button3->Caption(), QStringLiteral("Efface"));
+    QCOMPARE(Form1->Edit1->accessibleName(), QStringLiteral("Nombre"));
+    QCOMPARE(Form1->Memo1->accessibleName(), QStringLiteral("Facteurs"));
+    for (TButton* Button : {Form1->Button1, Form1->Button2, Form1->Button3}) {
+        QVERIFY(!Button->isDefault());
+        QVERIFY(!Button->autoDefault());
+    }
+    QVERIFY(Form1->findChild<TEdit*>(QStringLiteral("Edit1")) == Form1->Edit1);
+}
+
+void TForm1Test::DecomposeOnStartState()
+{
+    Click(Form1->Button1);
+    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+    QCOMPARE(Form1->Memo1->Lines().Strings(0), QString());
+    QCOMPARE(Form1->Edit1->Text(), QStringLiteral("123456789"));
+}
+
+void TForm1Test::SecondDecomposeOverwritesLines_data()
+{
+    QTest::addColumn<QString>("Input");
+    QTest::addColumn<QString>("Memo");
+    QTest::newRow("15 gives 3 and 5") << "15" << "\n3\n5";
+    QTest::newRow("a square, 9, gives 3 twice") << "9" << "\n3\n3";
+    QTest::newRow("1 gives 1 twice") << "1" << "\n1\n1";
+    QTest::newRow("hexadecimal $FF gives 15 and 17") << "$FF" << "\n15\n17";
+    QTest::newRow("2^30 - 1") << "1073741823" << "\n32767\n32769";
+    QTest::newRow("the prime near 2^30") << "1073741789" << "\n1\n1073741789";
+    QTest::newRow("2^63 - 1") << "9223372036854775807" << "\n2323823089\n3969050863";
+}
+
+void TForm1Test::SecondDecomposeOverwritesLines()
+{
+    QFETCH(QString, Input);
+    QFETCH(QString, Memo);
+    Click(Form1->Button1);
+    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+    Form1->Edit1->SetText(Input);
+    Click(Form1->Button1);
+    QCOMPARE(Form1->Memo1->toPlainText(), Memo);
+    QCOMPARE(Form1->Edit1->Text(), Input);
+}
+
+void TForm1Test::EffaceThenDecomposeOnEmptyText()
+{
+    Click(Form1->Button3);
+    QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("\n\n"));
+    QCOMPARE(Form1->Edit1->Text(), QString());
+
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    Click(Form1->Button1);
+    QVERIFY(Seen.Seen);
+    QCOMPARE(Seen.Text, QStringLiteral("'' n'est pas une valeur entière correcte."));
+    QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("\n\n"));
+    QCOMPARE(Form1->Edit1->Text(), QString());
+}
+
+void TForm1Test::EvenNumberEmptiesInputBox_data()
+{
+    QTest::addColumn<QString>("Input");
+    QTest::newRow("10") << "10";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative even") << "-4";
+    QTest::newRow("hexadecimal even") << "0x10";
+    QTest::newRow("smallest 64-bit number") << "-9223372036854775808";
+}
+
+void TForm1Test::EvenNumberEmptiesInputBox()
+{
+    QFETCH(QString, Input);
+    Click(Form1->Button1);
+    Form1->Edit1->SetText(Input);
+    Click(Form1->Button1);
+    QCOMPARE(Form1->Edit1->Text(), QString());
+    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+}
+
+void TForm1Test::ErrorsAreReportedAndChangeNothing_data()
+{
+    QTest::addColumn<QString>("Input");
+    QTest::addColumn<QString>("Message");
+    QTest::newRow("negative odd") << "-3" << "Opération en virgule flottante incorrecte.";
+    QTest::newRow("letters") << "abc" << "'abc' n'est pas une valeur entière correcte.";
+    QTest::newRow("decimal point") << "12.5" << "'12.5' n'est pas une valeur entière correcte.";
+    QTest::newRow("one past the 64-bit range") << "9223372036854775808"
+                                               << "'9223372036854775808' n'est pas une valeur entière correcte.";
+    QTest::newRow("accented text kept whole") << "é" << "'é' n'est pas une valeur entière correcte.";
+    QTest::newRow("text ending in a full stop") << "7." << "'7.' n'est pas une valeur entière correcte.";
+}
+
+void TForm1Test::ErrorsAreReportedAndChangeNothing()
+{
+    QFETCH(QString, Input);
+    QFETCH(QString, Message);
+    Click(Form1->Button1);
+    Form1->Edit1->SetText(Input);
+    const QString MemoBefore = Form1->Memo1->toPlainText();
+
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    Click(Form1->Button1);
+    QVERIFY(Seen.Seen);
+    QCOMPARE(Seen.Text, Message);
+    QVERIFY(Seen.Details.isEmpty());
+    QCOMPARE(Seen.Title, Application->Title());
+    QCOMPARE(Seen.Title, QStringLiteral("ui_tform1_test"));
+    QCOMPARE(Seen.Icon, QMessageBox::Critical);
+    QCOMPARE(Seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(Seen.ButtonCount, 1);
+    QCOMPARE(Seen.Modality, Qt::ApplicationModal);
+    QCOMPARE(Seen.ParentWindow.data(), Form1);
+
+    QCOMPARE(Form1->Edit1->Text(), Input);
+    QCOMPARE(Form1->Memo1->toPlainText(), MemoBefore);
+    QTRY_COMPARE(QApplication::focusWidget(), Form1->Button1);
+}
+
+void TForm1Test::SeveralErrorsInARow()
+{
+    Form1->Edit1->SetText(QStringLiteral("-3"));
+    for (int Round = 0; Round < 3; ++Round) {
+        TBoxSeen Seen;
+        ProbeNextBox(Seen);
+        Click(Form1->Button1);
+        QVERIFY(Seen.Seen);
+        QCOMPARE(Seen.Text, QStringLiteral("Opération en virgule flottante incorrecte."));
+    }
+    Form1->Edit1->SetText(QStringLiteral("15"));
+    Click(Form1->Button1);
+    QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("\n3\n5"));
+}
+
+void TForm1Test::MillionCharacterPasteIsReportedAndWindowStaysUsable()
+{
+    const QString Pasted = QString(1000000, QLatin1Char('7')) + QLatin1Char('x');
+    Form1->Edit1->SetText(Pasted);
+    QCOMPARE(Form1->Edit1->Text().size(), Pasted.size());
+
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    Click(Form1->Button1);
+    QVERIFY(Seen.Seen);
+    const QString Message = QLatin1Char('\'') + Pasted + QStringLiteral("' n'est pas une valeur entière correcte.");
+    QCOMPARE(Seen.Details, Message);
+    QVERIFY(Seen.Text.size() <= ReportTextLimit + 1);
+    QVERIFY(Seen.Text.startsWith(QStringLiteral("'7777")));
+    QVERIFY(Seen.Text.endsWith(QStringLiteral("7x' n'est pas une valeur entière correcte.")));
+    QCOMPARE(Form1->Memo1->toPlainText(), StartMemo);
+
+    Form1->Edit1->SetText(QStringLiteral("123456789"));
+    Click(Form1->Button1);
+    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+}
+
+void TForm1Test::DeletedLinesAreNotAdded_data()
+{
+    QTest::addColumn<QString>("Before");
+    QTest::addColumn<QString>("After");
+    QTest::newRow("all lines deleted") << "" << "";
+    QTest::newRow("only two lines left") << "\n" << "\n10821";
+    QTest::newRow("one line of text left") << "abc" << "abc";
+    QTest::newRow("lines added after line 2 are kept") << "a\nb\nc\nd" << "a\n10821\n11409\nd";
+}
+
+void TForm1Test::DeletedLinesAreNotAdded()
+{
+    QFETCH(QString, Before);
+    QFETCH(QString, After);
+    // The user empties the box and types its new text.
+    Form1->Memo1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Form1->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Form1->Memo1, Qt::Key_Delete);
+    const QStringList Lines = Before.split(QLatin1Char('\n'));
+    for (qsizetype Index = 0; Index < Lines.size(); ++Index) {
+        if (Index > 0)
+            QTest::keyClick(Form1->Memo1, Qt::Key_Return);
+        QTest::keyClicks(Form1->Memo1, Lines[Index]);
+    }
+    QCOMPARE(Form1->Memo1->toPlainText(), Before);
+    Click(Form1->Button1);
+    QCOMPARE(Form1->Memo1->toPlainText(), After);
+}
+
+void TForm1Test::WrappedLineCountsAsRows()
+{
+    const QString Long = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze treize");
+    Form1->Memo1->setPlainText(Long + QStringLiteral("\nfin"));
+    const int RowsBefore = Form1->Memo1->Lines().Count();
+    QVERIFY2(RowsBefore >= 4, qPrintable(QStringLiteral("rows: %1").arg(RowsBefore)));
+    const QString Row0 = Form1->Memo1->Lines().Strings(0);
+    const QString Row1 = Form1->Memo1->Lines().Strings(1);
+
+    Click(Form1->Button1);
+    // Both factors went into the wrapped line, over its second row and then
+    // over the row that follows it once wrapped again; no line was added
+    // and the line "fin" is untouched.
+    QCOMPARE(Form1->Memo1->document()->blockCount(), 2);
+    const QString First = Form1->Memo1->document()->firstBlock().text();
+    QVERIFY(First.startsWith(Row0 + QStringLiteral("10821")));
+    QVERIFY(First.indexOf(QStringLiteral("11409")) > Row0.size());
+    QVERIFY(!First.contains(Row1));
+    QCOMPARE(Form1->Memo1->document()->lastBlock().text(), QStringLiteral("fin"));
+}
+
+void TForm1Test::TabOrderWraps()
+{
+    const QList<QWidget*> Expected{Form1->Button1, Form1->Button2, Form1->Memo1, Form1->Button3, Form1->Edit1};
+    for (QWidget* Next : Expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Next);
+    }
+    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
+}
+
+void TForm1Test::BacktabOrderWraps()
+{
+    const QList<QWidget*> Expected{Form1->Button3, Form1->Memo1, Form1->Button2, Form1->Button1, Form1->Edit1};
+    for (QWidget* Next : Expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Next);
+    }
+    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
+}
+
+void TForm1Test::ArrowKeysOnButtons_data()
+{
+    QTest::addColumn<QString>("From");
+    QTest::addColumn<Qt::Key>("Key");
+    QTest::addColumn<QString>("To");
+    QTest::newRow("Right on Décompose goes to Quitte") << "Button1" << Qt::Key_Right << "Button2";
+    QTest::newRow("Down on Quitte goes to the output box") << "Button2" << Qt::Key_Down << "Memo1";
+    QTest::newRow("Left on Quitte goes to Décompose") << "Button2" << Qt::Key_Left << "Button1";
+    QTest::newRow("Up on Décompose goes to the input box") << "Button1" << Qt::Key_Up << "Edit1";
+    QTest::newRow("Right on Efface wraps to the input box") << "Button3" << Qt::Key_Right << "Edit1";
+    QTest::newRow("Up on Efface goes to the output box") << "Button3" << Qt::Key_Up << "Memo1";
+}
+
+void TForm1Test::ArrowKeysOnButtons()
+{
+    QFETCH(QString, From);
+    QFETCH(Qt::Key, Key);
+    QFETCH(QString, To);
+    auto* Start = Form1->findChild<QWidget*>(From);
+    QVERIFY(Start != nullptr);
+    Start->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Start, Key);
+    QCOMPARE(QApplication::focusWidget()->objectName(), To);
+    QCOMPARE(Form1->Memo1->toPlainText(), StartMemo);
+    if (To == QStringLiteral("Edit1"))
+        QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
+}
+
+void TForm1Test::EnterAndEscapeInInputBoxClickNothing_data()
+{
+    QTest::addColumn<Qt::Key>("Key");
+    QTest::addColumn<QString>("Input");
+    QTest::newRow("Return on a number") << Qt::Key_Return << "123456789";
+    QTest::newRow("keypad Enter on a number") << Qt::Key_Enter << "123456789";
+    QTest::newRow("Return on a rejected text") << Qt::Key_Return << "abc";
+    QTest::newRow("Escape on a number") << Qt::Key_Escape << "123456789";
+}
+
+void TForm1Test::EnterAndEscapeInInputBoxClickNothing()
+{
+    QFETCH(Qt::Key, Key);
+    QFETCH(QString, Input);
+    Form1->Edit1->SetText(Input);
+    TBoxSeen Seen;
+    ProbeNextBox(Seen, 5);
+    QTest::keyClick(Form1->Edit1, Key);
+    // Long enough for the probe to give up: no box came.
+    QTest::qWait(200);
+    QVERIFY(!Seen.Seen);
+    QCOMPARE(Form1->Memo1->toPlainText(), StartMemo);
+    QCOMPARE(Form1->Edit1->Text(), Input);
+    QVERIFY(Form1->isVisible());
+    QVERIFY(Form1->Edit1->hasFocus());
+}
+
+void TForm1Test::EnterAndSpaceOnDecomposeClickIt_data()
+{
+    QTest::addColumn<Qt::Key>("Key");
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter;
+    QTest::newRow("Space") << Qt::Key_Space;
+}
+
+void TForm1Test::EnterAndSpaceOnDecomposeClickIt()
+{
+    QFETCH(Qt::Key, Key);
+    QTest::keyClick(Form1->Edit1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form1->Button1);
+    QTest::keyClick(Form1->Button1, Key);
+    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+}
+
+void TForm1Test::MouseClickInInputBoxOnlyPlacesCaret()
+{
+    Form1->Button1->setFocus(Qt::TabFocusReason);
+    QVERIFY(!Form1->Edit1->hasFocus());
+    QTest::mouseClick(Form1->Edit1, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(Form1->Edit1->width() - 3, Form1->Edit1->height() / 2));
+    QVERIFY(Form1->Edit1->hasFocus());
+    QCOMPARE(Form1->Edit1->selectedText(), QString());
+    QCOMPARE(Form1->Edit1->cursorPosition(), 9);
+}
+
+void TForm1Test::FontAndControlsScaleWithResolution()
+{
+    const int Dpi = static_cast<int>(std::lround(Form1->screen()->logicalDotsPerInchY()));
+    // The form's font: -13 at 120 pixels per inch, scaled for the others.
+    int PixelSize = 0;
+    switch (Dpi) {
+    case 96: PixelSize = 10; break;
+    case 120: PixelSize = 13; break;
+    case 144: PixelSize = 16; break;
+    default: QSKIP("resolution without an expected font size");
+    }
+    if (qEnvironmentVariableIsSet("QUADRANE_TEST_DPI"))
+        QCOMPARE(Dpi, qEnvironmentVariableIntValue("QUADRANE_TEST_DPI"));
+    QCOMPARE(Form1->font().pixelSize(), PixelSize);
+    QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("Liberation Sans"));
+    const QFontMetrics Metrics(Form1->font());
+    for (QWidget* Control : std::initializer_list<QWidget*>{Form1->Edit1, Form1->Memo1, Form1->Button1,
+                                                            Form1->Button2, Form1->Button3})
+        QCOMPARE(Control->font(), Form1->font());
+
+    // Each control at its design bounds scaled by the measured height of
+    // "0"; the input box as high as its font's line plus 8.
+    const int TextHeight = Metrics.height();
+    auto Scaled = [TextHeight](int Left, int Top, int Width, int Height) {
+        const TBounds B = ScaleBounds({Left, Top, Width, Height}, TextHeight);
+        return QRect(B.Left, B.Top, B.Width, B.Height);
+    };
+    QRect EditBounds = Scaled(8, 8, 145, 24);
+    EditBounds.setHeight(TextHeight + 8);
+    QCOMPARE(Form1->Edit1->geometry(), EditBounds);
+    QCOMPARE(Form1->Memo1->geometry(), Scaled(8, 40, 145, 49));
+    QCOMPARE(Form1->Button1->geometry(), Scaled(32, 96, 97, 25));
+    QCOMPARE(Form1->Button3->geometry(), Scaled(32, 128, 97, 25));
+    QCOMPARE(Form1->Button2->geometry(), Scaled(32, 160, 97, 25));
+    // At the design text height nothing moves.
+    if (TextHeight == DesignTextHeight)
+        QCOMPARE(Form1->Memo1->geometry(), QRect(8, 40, 145, 49));
+    // The memo's second row shows in full at every resolution.
+    QVERIFY(Form1->Memo1->viewport()->height() >= 2 * QFontMetrics(Form1->Memo1->font()).lineSpacing());
+}
+
+void TForm1Test::OuterGeometryIsAsDesigned()
+{
+    QCOMPARE(Form1->DesignBounds(), QRect(203, 116, 169, 225));
+    // The offscreen platform here draws a frame, as a window manager does:
+    // client and frame together make up the designed outer size.
+    QTRY_COMPARE(Form1->frameGeometry(), QRect(203, 116, 169, 225));
+    QVERIFY(Form1->geometry().width() < 169);
+}
+
+void TForm1Test::SmallWindowScrollsWithoutMovingControls()
+{
+    const QRect MemoBefore = Form1->Memo1->geometry();
+    const QRect ButtonBefore = Form1->Button2->geometry();
+    const QSize ClientBefore = Form1->ClientArea()->size();
+    QScrollArea* Area = Form1->ScrollArea();
+    QVERIFY(!Area->horizontalScrollBar()->isVisible());
+    QVERIFY(!Area->verticalScrollBar()->isVisible());
+
+    Form1->resize(ClientBefore.width() / 2, ClientBefore.height() / 2);
+    QTRY_VERIFY(Area->horizontalScrollBar()->isVisible());
+    QVERIFY(Area->verticalScrollBar()->isVisible());
+    QCOMPARE(Form1->Memo1->geometry(), MemoBefore);
+    QCOMPARE(Form1->Button2->geometry(), ButtonBefore);
+    QCOMPARE(Form1->ClientArea()->size(), ClientBefore);
+
+    Area->verticalScrollBar()->setValue(Area->verticalScrollBar()->maximum());
+    Click(Form1->Button2);
+    QVERIFY(!Form1->isVisible());
+}
+
+void TForm1Test::IconHoldsTheMainIconImages()
+{
+    const QIcon Icon = Form1->windowIcon();
+    QVERIFY(!Icon.isNull());
+    const QList<QSize> Sizes = Icon.availableSizes();
+    QVERIFY(Sizes.contains(QSize(16, 16)));
+    QVERIFY(Sizes.contains(QSize(32, 32)));
+    QVERIFY(!QApplication::windowIcon().isNull());
+}
+
+void TForm1Test::ClosingEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("How");
+    QTest::newRow("Quitte clicked") << "Quitte";
+    QTest::newRow("Space on Quitte") << "Space";
+    QTest::newRow("close box") << "CloseBox";
+}
+
+void TForm1Test::ClosingEndsTheProgram()
+{
+    QFETCH(QString, How);
+    // This test's window is the application's main form.
+    delete Form1;
+    Application->CreateForm(Form1);
+    QCOMPARE(Application->MainForm(), Form1);
+    QTimer::singleShot(0, Form1, [How] {
+        if (How == QStringLiteral("Quitte")) {
+            Click(Form1->Button2);
+        } else if (How == QStringLiteral("Space")) {
+            Form1->Button2->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(Form1->Button2, Qt::Key_Space);
+        } else {
+            // What the window system sends when the close box is clicked.
+            QCloseEvent Event;
+            QCoreApplication::sendEvent(Form1->windowHandle(), &Event);
+        }
+    });
+    TLoopGuard Guard;
+    QCOMPARE(Application->Run(), 0);
+    QVERIFY(Application->Terminated());
+    QVERIFY(!Form1->isVisible());
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication Program(argc, argv);
+    Program.Initialize();
+    TForm1Test Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "tform1_test.moc"
