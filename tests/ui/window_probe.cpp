@@ -1,0 +1,95 @@
+// Measures the window's robustness figures, for the record rather than as a
+// test: how long a pasted text of a million characters takes to be
+// reported, and whether resident memory grows over 10 000 decompositions.
+// Run it on the offscreen platform (measure.sh does).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "toolkit/tapplication.h"
+#include "ui/tform1.h"
+
+namespace {
+
+// The process's resident set size in kibibytes, from /proc/self/status.
+long ResidentKiB()
+{
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (!Status.open(QIODevice::ReadOnly))
+        return -1;
+    // A file of /proc reports no size, so it is read whole rather than
+    // line by line up to an end that it never reports.
+    const QList<QByteArray> Lines = Status.readAll().split('\n');
+    // Invariant: no line looked at so far was the VmRSS line.
+    for (const QByteArray& Line : Lines) {
+        if (Line.startsWith("VmRSS:"))
+            return Line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+}
+
+// Clicks "Décompose!" on Text and returns the milliseconds until the
+// report's box is up (it is then dismissed), or -1 when no box came.
+qint64 TimeToReport(const QString& Text, qint64& SetTextMs)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    Form1->Edit1->SetText(Text);
+    QCoreApplication::processEvents();
+    SetTextMs = Clock.elapsed();
+    qint64 Shown = -1;
+    std::function<void(int)> Poll = [&](int TriesLeft) {
+        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Shown = Clock.elapsed();
+            Box->button(QMessageBox::Ok)->click();
+        } else if (TriesLeft > 0) {
+            QTimer::singleShot(1, [&Poll, TriesLeft] { Poll(TriesLeft - 1); });
+        }
+    };
+    QTimer::singleShot(0, [&Poll] { Poll(20000); });
+    Form1->Button1->click();
+    return Shown;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    TApplication Program(argc, argv);
+    Program.Initialize();
+    Program.CreateForm(Form1);
+    Form1->show();
+    QCoreApplication::processEvents();
+
+    qint64 SetTextMs = 0;
+    const qint64 ReportMs = TimeToReport(QString(1000000, QLatin1Char('7')) + QLatin1Char('x'), SetTextMs);
+    QElapsedTimer Clock;
+    Clock.start();
+    Form1->Edit1->SetText(QStringLiteral("123456789"));
+    Form1->Button1->click();
+    QCoreApplication::processEvents();
+    std::printf("paste of 1000001 characters: set in the box %lld ms, box up %lld ms after the paste, "
+                "next decomposition done %lld ms after the box\n",
+                static_cast<long long>(SetTextMs), static_cast<long long>(ReportMs),
+                static_cast<long long>(Clock.elapsed()));
+
+    const long Before = ResidentKiB();
+    long AfterFirst = 0;
+    // Invariant: Round decompositions have run, each on another odd number.
+    for (int Round = 0; Round < 10000; ++Round) {
+        Form1->Edit1->SetText(QString::number(123456789 + 2 * Round));
+        Form1->Button1->click();
+        QCoreApplication::processEvents();
+        if (Round == 999)
+            AfterFirst = ResidentKiB();
+    }
+    const long After = ResidentKiB();
+    std::printf("resident memory: %ld KiB before, %ld KiB after 1000, %ld KiB after 10000 decompositions\n",
+                Before, AfterFirst, After);
+    std::printf("last output: %s\n", qPrintable(Form1->Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1Char('|'))));
+    return 0;
+}
