@@ -83,9 +83,15 @@ void TMemoLines::Put(int Index, const QString& Text)
     int End = 0;
     if (!FindRow(Index, Start, End))
         return;
-    QTextCursor Cursor(FBox->document());
+    QTextDocument* Document = FBox->document();
+    QTextCursor Cursor(Document);
     Cursor.setPosition(Start);
     Cursor.setPosition(End, QTextCursor::KeepAnchor);
+    // A line written by the program cannot be undone, and it leaves no undo
+    // history behind (which would grow with every write).
+    const bool Undoable = Document->isUndoRedoEnabled();
+    Document->setUndoRedoEnabled(false);
     Cursor.insertText(Text);
+    Document->setUndoRedoEnabled(Undoable);
     FBox->setTextCursor(Cursor);
 }

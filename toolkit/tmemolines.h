@@ -22,7 +22,8 @@ public:
 
     // Writes Text over row Index (from 0): selects that row's text, without
     // its line break, and replaces it with Text; the caret ends behind
-    // Text. When the box has no row Index, does nothing and adds no row.
+    // Text. The write cannot be undone and empties the box's undo history.
+    // When the box has no row Index, does nothing and adds no row.
     void Put(int Index, const QString& Text);
 
 private:

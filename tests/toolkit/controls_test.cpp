@@ -61,6 +61,7 @@ private slots:
     void MemoCountsWrappedRows();
     void MemoPutOnWrappedRowAddsNoLine();
     void MemoIsWrappedWithoutScrollBarsAndTabLeaves();
+    void MemoPutLeavesNoUndoHistory();
     void EditHasNoLengthLimit();
     void EditSelectsAllOnKeyboardFocus_data();
     void EditSelectsAllOnKeyboardFocus();
@@ -160,6 +161,24 @@ void TControlsTest::MemoIsWrappedWithoutScrollBarsAndTabLeaves()
     Memo.setTextCursor(Cursor);
     QTest::keyClick(&Memo, Qt::Key_Return);
     QCOMPARE(Memo.toPlainText(), QStringLiteral("a\nb"));
+}
+
+void TControlsTest::MemoPutLeavesNoUndoHistory()
+{
+    TMemo Memo;
+    Memo.resize(200, 100);
+    Memo.setPlainText(QStringLiteral("\n \n"));
+    QTest::keyClicks(&Memo, QStringLiteral("ab"));
+    QVERIFY(Memo.document()->isUndoAvailable());
+    // Written 10 000 times, a line would leave as many undo steps behind.
+    for (int Round = 0; Round < 100; ++Round)
+        Memo.Lines().Put(1, QString::number(Round));
+    QVERIFY(!Memo.document()->isUndoAvailable());
+    QVERIFY(Memo.document()->isUndoRedoEnabled());
+    QCOMPARE(Memo.Lines().Strings(1), QStringLiteral("99"));
+    // The user's own typing can be undone again afterwards.
+    QTest::keyClicks(&Memo, QStringLiteral("c"));
+    QVERIFY(Memo.document()->isUndoAvailable());
 }
 
 void TControlsTest::EditHasNoLengthLimit()

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "toolkit/tapplication.h"
 #include "ui/tform1.h"
@@ -79,8 +80,9 @@ int main(int argc, char* argv[])
 
     const long Before = ResidentKiB();
     long AfterFirst = 0;
+    const int Rounds = argc > 1 ? std::atoi(argv[1]) : 10000;
     // Invariant: Round decompositions have run, each on another odd number.
-    for (int Round = 0; Round < 10000; ++Round) {
+    for (int Round = 0; Round < Rounds; ++Round) {
         Form1->Edit1->SetText(QString::number(123456789 + 2 * Round));
         Form1->Button1->click();
         QCoreApplication::processEvents();
@@ -88,8 +90,8 @@ int main(int argc, char* argv[])
             AfterFirst = ResidentKiB();
     }
     const long After = ResidentKiB();
-    std::printf("resident memory: %ld KiB before, %ld KiB after 1000, %ld KiB after 10000 decompositions\n",
-                Before, AfterFirst, After);
+    std::printf("resident memory: %ld KiB before, %ld KiB after 1000, %ld KiB after %d decompositions\n",
+                Before, AfterFirst, After, Rounds);
     std::printf("last output: %s\n", qPrintable(Form1->Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1Char('|'))));
     return 0;
 }
