@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -13,6 +15,12 @@ struct TConvertCase {
     std::string Text;
     std::optional<std::int64_t> Expected; // nullopt: rejected
 };
+
+// Names the case in test listings, instead of dumping its bytes.
+void PrintTo(const TConvertCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "core/convert.h"
@@ -13,6 +15,12 @@ struct TFactorsCase {
     std::int64_t First;
     std::int64_t Second;
 };
+
+// Names the case in test listings, instead of dumping its bytes.
+void PrintTo(const TFactorsCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class DecomposeFactorsTest : public testing::TestWithParam<TFactorsCase> {};
 
@@ -78,6 +86,12 @@ struct TErrorCase {
     bool Convert; // true: EConvertError, false: EInvalidOp
     std::string Message;
 };
+
+// Names the case in test listings, instead of dumping its bytes.
+void PrintTo(const TErrorCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class DecomposeErrorTest : public testing::TestWithParam<TErrorCase> {};
 

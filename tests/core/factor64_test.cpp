@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -40,6 +42,12 @@ struct TPrimeCase {
     bool Prime;
 };
 
+// Names the case in test listings, instead of dumping its bytes.
+void PrintTo(const TPrimeCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
 class IsPrime64Test : public testing::TestWithParam<TPrimeCase> {};
 
 TEST_P(IsPrime64Test, DecidesHardCases)
@@ -72,6 +80,12 @@ struct TFactorCase {
     std::uint64_t N;
     std::vector<TPrimePower> Powers;
 };
+
+// Names the case in test listings, instead of dumping its bytes.
+void PrintTo(const TFactorCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class Factorize64Test : public testing::TestWithParam<TFactorCase> {};
 

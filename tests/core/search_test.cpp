@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -43,6 +45,12 @@ struct TStepCase {
     std::int64_t First;
     std::int64_t Second;
 };
+
+// Names the case in test listings, instead of dumping its bytes.
+void PrintTo(const TStepCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class WalkStepsTest : public testing::TestWithParam<TStepCase> {};
 
