@@ -53,35 +53,38 @@ void TButton::Click()
     }
 }
 
+namespace {
+
+// True for a key pressed alone, on the main keyboard or the keypad.
+bool Unmodified(const QKeyEvent* Event)
+{
+    return Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier;
+}
+
+} // namespace
+
 void TButton::keyPressEvent(QKeyEvent* Event)
 {
-    switch (Event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier) {
+    if (Unmodified(Event)) {
+        switch (Event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
             click();
             Event->accept();
             return;
-        }
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        if (Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier) {
+        case Qt::Key_Right:
+        case Qt::Key_Down:
             focusNextPrevChild(true);
             Event->accept();
             return;
-        }
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        if (Event->modifiers() == Qt::NoModifier || Event->modifiers() == Qt::KeypadModifier) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
             focusNextPrevChild(false);
             Event->accept();
             return;
+        default:
+            break;
         }
-        break;
-    default:
-        break;
     }
     QPushButton::keyPressEvent(Event);
 }
