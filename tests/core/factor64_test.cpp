@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -124,6 +126,46 @@ TEST(Factorize64, RandomNumbersMultiplyBackFromPrimes)
                 Product *= P.Prime;
         }
         ASSERT_EQ(Product, N);
+    }
+}
+
+// The first prime from a random odd start in [Low, High); it may lie a
+// little above High.
+std::uint64_t RandomPrime(std::mt19937_64& Random, std::uint64_t Low, std::uint64_t High)
+{
+    std::uint64_t P = std::uniform_int_distribution<std::uint64_t>(Low, High - 1)(Random) | 1;
+    // Invariant: no prime lies between the start and P.
+    while (!IsPrime64(P))
+        P += 2;
+    return P;
+}
+
+TEST(Factorize64, ProductsOfLargePrimesSplitIntoThem)
+{
+    // Two primes near 2^31 or three near 2^21: the numbers that trial
+    // division cannot touch and that take the curves or rho to split.
+    std::mt19937_64 Random(29);
+    for (int I = 0; I < 150; ++I) {
+        std::uint64_t P = RandomPrime(Random, std::uint64_t{1} << 30, std::uint64_t{1} << 32);
+        std::uint64_t Q = RandomPrime(Random, std::uint64_t{1} << 30, std::uint64_t{1} << 32);
+        if (P > Q)
+            std::swap(P, Q);
+        const std::vector<TPrimePower> Expected =
+            P == Q ? std::vector<TPrimePower>{{P, 2}} : std::vector<TPrimePower>{{P, 1}, {Q, 1}};
+        ASSERT_EQ(Factorize64(P * Q), Expected) << P << " * " << Q;
+    }
+    for (int I = 0; I < 100; ++I) {
+        std::array<std::uint64_t, 3> Primes{};
+        for (std::uint64_t& Prime : Primes)
+            Prime = RandomPrime(Random, std::uint64_t{1} << 20, std::uint64_t{1} << 21);
+        const std::uint64_t Product = Primes[0] * Primes[1] * Primes[2];
+        std::uint64_t Back = 1;
+        for (const TPrimePower& Power : Factorize64(Product)) {
+            ASSERT_NE(std::find(Primes.begin(), Primes.end(), Power.Prime), Primes.end()) << Product;
+            for (unsigned E = 0; E < Power.Exponent; ++E)
+                Back *= Power.Prime;
+        }
+        ASSERT_EQ(Back, Product);
     }
 }
 
