@@ -62,28 +62,18 @@ std::optional<std::int64_t> TextToInt64(std::string_view Text)
     }
 
     const std::size_t DigitsStart = I;
+    const std::uint64_t Radix = Hex ? 16 : 10;
+    const std::uint64_t Room = Hex ? HexRoom : DecimalRoom;
     std::uint64_t Value = 0;
-    if (Hex) {
-        // Invariant: Value is the value of the hexadecimal digits
-        // Text[DigitsStart, I). The loop ends at the first non-digit, at the
-        // end of the text, or when Value has no room for another digit.
-        while (I < Length && Value <= HexRoom) {
-            const int Digit = HexDigit(Text[I]);
-            if (Digit < 0)
-                break;
-            Value = Value * 16 + static_cast<std::uint64_t>(Digit);
-            ++I;
-        }
-    } else {
-        // Invariant: Value is the value of the decimal digits
-        // Text[DigitsStart, I), with the same three ways out.
-        while (I < Length && Value <= DecimalRoom) {
-            const int Digit = DecimalDigit(Text[I]);
-            if (Digit < 0)
-                break;
-            Value = Value * 10 + static_cast<std::uint64_t>(Digit);
-            ++I;
-        }
+    // Invariant: Value is the value of the digits Text[DigitsStart, I). The
+    // loop ends at the first non-digit, at the end of the text, or when
+    // Value has no room for another digit.
+    while (I < Length && Value <= Room) {
+        const int Digit = Hex ? HexDigit(Text[I]) : DecimalDigit(Text[I]);
+        if (Digit < 0)
+            break;
+        Value = Value * Radix + static_cast<std::uint64_t>(Digit);
+        ++I;
     }
 
     if (I == DigitsStart || I != Length)

@@ -33,11 +33,42 @@ namespace {
 
 __extension__ typedef unsigned __int128 TUInt128;
 
+// N^-1 modulo 2^64 for odd N, by Newton's iteration: each round doubles the
+// number of correct low bits, starting from 3 (N * N = 1 mod 8 for odd N).
+constexpr std::uint64_t InverseModTwo64(std::uint64_t N)
+{
+    std::uint64_t X = N;
+    // Invariant: N * X = 1 mod 2^(3 * 2^i) after round i; five rounds
+    // reach 96 >= 64 bits.
+    for (int I = 0; I < 5; ++I)
+        X *= 2 - N * X;
+    return X;
+}
+
+// Primality by trial division, for the small numbers of the tables below,
+// which are built at compile time.
+constexpr bool IsSmallPrime(std::uint64_t N)
+{
+    if (N < 2)
+        return false;
+    for (std::uint64_t D = 2; D * D <= N; ++D)
+        if (N % D == 0)
+            return false;
+    return true;
+}
+
+// G when it is a proper divisor of N (1 < G < N), else 0: what a factor
+// search reports for a gcd it has found.
+std::uint64_t ProperDivisor(std::uint64_t G, std::uint64_t N)
+{
+    return G == 1 || G == N ? 0 : G;
+}
+
 // Arithmetic modulo an odd N in Montgomery form: x stands for x * 2^64 mod N.
 class TMontgomery {
 public:
     // Precondition: N is odd and N > 1.
-    explicit TMontgomery(std::uint64_t N) : FN(N), FInverse(Inverse(N)), FOne(static_cast<std::uint64_t>((TUInt128{1} << 64) % N)) {}
+    explicit TMontgomery(std::uint64_t N) : FN(N), FInverse(InverseModTwo64(N)), FOne(static_cast<std::uint64_t>((TUInt128{1} << 64) % N)) {}
 
     std::uint64_t Modulus() const { return FN; }
     std::uint64_t One() const { return FOne; }
@@ -80,18 +111,6 @@ private:
         return High >= MNHigh ? High - MNHigh : High - MNHigh + FN;
     }
 
-    // N^-1 modulo 2^64 by Newton's iteration: each round doubles the number
-    // of correct low bits, starting from 3 (N * N = 1 mod 8 for odd N).
-    static std::uint64_t Inverse(std::uint64_t N)
-    {
-        std::uint64_t X = N;
-        // Invariant: N * X = 1 mod 2^(3 * 2^i) after round i; five rounds
-        // reach 96 >= 64 bits.
-        for (int I = 0; I < 5; ++I)
-            X *= 2 - N * X;
-        return X;
-    }
-
     std::uint64_t FN;
     std::uint64_t FInverse;
     std::uint64_t FOne;
@@ -126,18 +145,9 @@ constexpr auto SmallPrimes = [] {
     std::array<TSmallPrime, Count> Table{};
     std::size_t Filled = 0;
     // Invariant: Table[0, Filled) holds the odd primes below P in order.
-    for (std::uint64_t P = 3; P < TrialLimit; P += 2) {
-        bool Prime = true;
-        for (std::uint64_t Q = 3; Q * Q <= P; Q += 2)
-            if (P % Q == 0)
-                Prime = false;
-        if (!Prime)
-            continue;
-        std::uint64_t X = P;
-        for (int I = 0; I < 5; ++I)
-            X *= 2 - P * X;
-        Table[Filled++] = TSmallPrime{P, X, ~std::uint64_t{0} / P};
-    }
+    for (std::uint64_t P = 3; P < TrialLimit; P += 2)
+        if (IsSmallPrime(P))
+            Table[Filled++] = TSmallPrime{P, InverseModTwo64(P), ~std::uint64_t{0} / P};
     return Table;
 }();
 
@@ -206,7 +216,7 @@ std::uint64_t RhoBrent(const TMontgomery& M, std::uint64_t C, std::uint64_t MaxR
             G = std::gcd(M.Sub(X, Saved), N);
         } while (G == 1);
     }
-    return G == N ? 0 : G;
+    return ProperDivisor(G, N);
 }
 
 // The elliptic curve method, for odd N with two large prime factors, where
@@ -236,16 +246,6 @@ constexpr std::uint64_t EcmThreshold = std::uint64_t{1} << 44;
 // Rho's first try before the curves: cycles up to this length find most
 // factors below about 2^16 sooner than any curve.
 constexpr std::uint64_t ShortRhoRound = 128;
-
-constexpr bool IsSmallPrime(std::uint64_t N)
-{
-    if (N < 2)
-        return false;
-    for (std::uint64_t D = 2; D * D <= N; ++D)
-        if (N % D == 0)
-            return false;
-    return true;
-}
 
 // The prime powers up to EcmB1, multiplied together into chunks that each
 // fit in 64 bits.
@@ -382,7 +382,7 @@ std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)
     std::uint64_t Inverse = 0;
     const std::uint64_t G = InverseModulo(M.From(Denominator), N, Inverse);
     if (G != 1)
-        return G == N ? 0 : G;
+        return ProperDivisor(G, N);
     const std::uint64_t A24 = M.Mul(Numerator, M.To(Inverse));
 
     // Stage 1.
@@ -390,7 +390,7 @@ std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)
     for (std::size_t I = 0; I < EcmStage1Chunks.second; ++I)
         P = Multiply(M, P, EcmStage1Chunks.first[I], A24);
     if (const std::uint64_t G1 = std::gcd(P.Z, N); G1 != 1)
-        return G1 == N ? 0 : G1;
+        return ProperDivisor(G1, N);
 
     // Stage 2. Babies [j]P for the odd j, by steps of 2P.
     std::array<TPointXZ, EcmBabies.size()> Babies{};
@@ -424,8 +424,7 @@ std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)
         GiantPrevious = Giant;
         Giant = Next;
     }
-    const std::uint64_t G2 = std::gcd(Product, N);
-    return G2 == N ? 0 : (G2 == 1 ? 0 : G2);
+    return ProperDivisor(std::gcd(Product, N), N);
 }
 
 // A non-trivial divisor of the odd composite N (not a prime power of a

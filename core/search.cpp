@@ -90,15 +90,39 @@ TWalkState WalkPlain(TWalkState S, std::uint64_t MaxSteps)
 // Plain steps taken at a time where stretches are short.
 constexpr std::uint64_t PlainBlock = 4096;
 
-TWalkState WalkFast(TWalkState S, std::uint64_t MaxSteps)
+namespace {
+
+// The walk's state read as exact signed values, which it is inside the
+// bound, and back again modulo 2^32.
+struct TExactState {
+    std::int64_t R;
+    std::int64_t U;
+    std::int64_t V;
+    std::uint64_t Steps;
+};
+
+TExactState Exact(const TWalkState& S)
+{
+    return TExactState{static_cast<std::int32_t>(S.R), static_cast<std::int32_t>(S.U),
+                       static_cast<std::int32_t>(S.V), S.Steps};
+}
+
+TWalkState Wrapped(const TExactState& S)
+{
+    return TWalkState{static_cast<std::uint32_t>(static_cast<std::uint64_t>(S.R)),
+                      static_cast<std::uint32_t>(static_cast<std::uint64_t>(S.U)),
+                      static_cast<std::uint32_t>(static_cast<std::uint64_t>(S.V)), S.Steps};
+}
+
+} // namespace
+
+TWalkState WalkFast(TWalkState Start, std::uint64_t MaxSteps)
 {
     // Inside the bound every quantity is exact, so plain signed 64-bit
     // arithmetic gives the same values as the 32-bit walk and leaves room
     // for the ladder's rungs.
-    std::int64_t R = static_cast<std::int32_t>(S.R);
-    std::int64_t U = static_cast<std::int32_t>(S.U);
-    std::int64_t V = static_cast<std::int32_t>(S.V);
-    std::uint64_t Steps = S.Steps;
+    TExactState S = Exact(Start);
+    auto& [R, U, V, Steps] = S;
 
     // Rung k of the ladder: 2^k alternating pairs, which add Rise[k] to R
     // and Span[k] to each of U, V and Steps.
@@ -108,20 +132,13 @@ TWalkState WalkFast(TWalkState S, std::uint64_t MaxSteps)
     // Invariant: (R, U, V) is the state the plain walk reaches after Steps
     // steps. Ends on R == 0 or on Steps == MaxSteps, as the plain walk does.
     while (R != 0 && Steps < MaxSteps) {
+        const std::int64_t D = U - V;
         // Where stretches are short (V below 16 D: a stretch from R > -V
         // holds fewer than 16 pairs), probing for them costs more than it
         // saves: take a block of plain steps instead.
-        if (const std::int64_t D = U - V; D <= 0 || V < (D << 4)) {
+        if (D <= 0 || V < (D << 4)) {
             const std::uint64_t BlockEnd = MaxSteps - Steps > PlainBlock ? Steps + PlainBlock : MaxSteps;
-            const TWalkState Block = WalkPlain(TWalkState{static_cast<std::uint32_t>(static_cast<std::uint64_t>(R)),
-                                                          static_cast<std::uint32_t>(static_cast<std::uint64_t>(U)),
-                                                          static_cast<std::uint32_t>(static_cast<std::uint64_t>(V)),
-                                                          Steps},
-                                               BlockEnd);
-            R = static_cast<std::int32_t>(Block.R);
-            U = static_cast<std::int32_t>(Block.U);
-            V = static_cast<std::int32_t>(Block.V);
-            Steps = Block.Steps;
+            S = Exact(WalkPlain(Wrapped(S), BlockEnd));
             continue;
         }
         if (R > 0) {
@@ -130,12 +147,11 @@ TWalkState WalkFast(TWalkState S, std::uint64_t MaxSteps)
             ++Steps;
             continue;
         }
-        // R < 0. A pair from here is an x step then a y step when R + U > 0
-        // (the x step cannot land on 0 or below). While the state before
-        // each pair is negative the walk alternates; R + D < 0 means at
-        // least one whole pair can be taken and leave R negative.
-        const std::int64_t D = U - V;
-        if (D > 0 && R + U > 0 && R + D < 0 && Steps + 2 <= MaxSteps) {
+        // R < 0 and D > 0. A pair from here is an x step then a y step when
+        // R + U > 0 (the x step cannot land on 0 or below). While the state
+        // before each pair is negative the walk alternates; R + D < 0 means
+        // at least one whole pair can be taken and leave R negative.
+        if (R + U > 0 && R + D < 0 && Steps + 2 <= MaxSteps) {
             // Build rungs while the next one would still keep R negative
             // and within the step limit. Invariant: Rise[Top] = 2^Top * D,
             // Span[Top] = 2^(Top + 1).
@@ -169,9 +185,7 @@ TWalkState WalkFast(TWalkState S, std::uint64_t MaxSteps)
         U += 2;
         ++Steps;
     }
-    return TWalkState{static_cast<std::uint32_t>(static_cast<std::uint64_t>(R)),
-                      static_cast<std::uint32_t>(static_cast<std::uint64_t>(U)),
-                      static_cast<std::uint32_t>(static_cast<std::uint64_t>(V)), Steps};
+    return Wrapped(S);
 }
 
 std::uint64_t SearchStepLimit(std::int64_t N)

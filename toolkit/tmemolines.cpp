@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -38,60 +39,53 @@ int TMemoLines::Count() const
     return Rows;
 }
 
-bool TMemoLines::FindRow(int Index, int& Start, int& End) const
+std::optional<QTextCursor> TMemoLines::SelectRow(int Index) const
 {
     if (Index < 0)
-        return false;
+        return std::nullopt;
     int FirstRow = 0;
     // Invariant: FirstRow is the number of rows before Block, and Index is
     // not among them; when no block is left, the box has no row Index.
     for (QTextBlock Block = FBox->document()->begin(); Block.isValid(); Block = Block.next()) {
         const int Rows = RowsOf(Block);
         if (Index < FirstRow + Rows) {
+            int Start = Block.position();
+            int End = Start;
             const QTextLayout* Layout = Block.layout();
-            if (Layout->lineCount() == 0) {
-                Start = End = Block.position();
-            } else {
+            if (Layout->lineCount() > 0) {
                 const QTextLine Line = Layout->lineAt(Index - FirstRow);
                 Start = Block.position() + Line.textStart();
                 End = Start + Line.textLength();
             }
             // A row's text never takes in the block's line break.
             End = std::min(End, Block.position() + Block.length() - 1);
-            return true;
+            QTextCursor Cursor(FBox->document());
+            Cursor.setPosition(Start);
+            Cursor.setPosition(End, QTextCursor::KeepAnchor);
+            return Cursor;
         }
         FirstRow += Rows;
     }
-    return false;
+    return std::nullopt;
 }
 
 QString TMemoLines::Strings(int Index) const
 {
-    int Start = 0;
-    int End = 0;
-    if (!FindRow(Index, Start, End))
-        return QString();
-    QTextCursor Cursor(FBox->document());
-    Cursor.setPosition(Start);
-    Cursor.setPosition(End, QTextCursor::KeepAnchor);
-    return Cursor.selectedText();
+    const std::optional<QTextCursor> Row = SelectRow(Index);
+    return Row ? Row->selectedText() : QString();
 }
 
 void TMemoLines::Put(int Index, const QString& Text)
 {
-    int Start = 0;
-    int End = 0;
-    if (!FindRow(Index, Start, End))
+    std::optional<QTextCursor> Row = SelectRow(Index);
+    if (!Row)
         return;
     QTextDocument* Document = FBox->document();
-    QTextCursor Cursor(Document);
-    Cursor.setPosition(Start);
-    Cursor.setPosition(End, QTextCursor::KeepAnchor);
     // A line written by the program cannot be undone, and it leaves no undo
     // history behind (which would grow with every write).
     const bool Undoable = Document->isUndoRedoEnabled();
     Document->setUndoRedoEnabled(false);
-    Cursor.insertText(Text);
+    Row->insertText(Text);
     Document->setUndoRedoEnabled(Undoable);
-    FBox->setTextCursor(Cursor);
+    FBox->setTextCursor(*Row);
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QTextCursor>
+
+#include <optional>
 
 class QPlainTextEdit;
 
@@ -27,9 +30,9 @@ public:
     void Put(int Index, const QString& Text);
 
 private:
-    // The document positions where row Index starts and ends (its line
-    // break excluded), or false when there is no such row.
-    bool FindRow(int Index, int& Start, int& End) const;
+    // A cursor on the box's document that selects row Index, its line
+    // break excluded, or nothing when there is no such row.
+    std::optional<QTextCursor> SelectRow(int Index) const;
 
     QPlainTextEdit* FBox;
 };
