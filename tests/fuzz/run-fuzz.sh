@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Runs the Decompose fuzzer for a while, on a scratch copy of the committed
-# seed corpus; builds nothing.
+# Runs the Decompose fuzzer for a fixed number of inputs from a fixed seed,
+# on a scratch copy of the committed seed corpus; builds nothing.
 #
-#   tests/fuzz/run-fuzz.sh <fuzz-build-dir> <seconds>
+#   tests/fuzz/run-fuzz.sh <fuzz-build-dir> [runs] [seed]
 #
-# First replays every committed seed at full length (the long ones too),
-# then fuzzes with inputs of up to 64 bytes. Exits non-zero when an input
-# crashed the target or broke one of its checks: a failing seed is named in
-# the output, a failing new input is kept in <fuzz-build-dir>/fuzz-artifacts/.
+# Defaults: FUZZ_RUNS (200000) inputs, FUZZ_SEED (1). The same build, runs
+# and seed try the same inputs in the same order on any machine, so the
+# outcome does not depend on the machine's speed or load; only the time it
+# takes does.
+#
+# First replays every committed seed at full length, then fuzzes with
+# inputs of up to 64 bytes. Any input that takes longer than the per-input
+# limit counts as a finding: legitimate inputs take microseconds, so the
+# limit only catches a hang. Exits non-zero when an input crashed the
+# target, broke one of its checks or hung; the input is kept in
+# <fuzz-build-dir>/fuzz-artifacts/ under a name that says what it did
+# (crash-, timeout-, oom-, leak-), and its bytes are shown in the log.
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 <fuzz-build-dir> <seconds>" >&2
+if [ $# -lt 1 ] || [ $# -gt 3 ]; then
+    echo "usage: $0 <fuzz-build-dir> [runs] [seed]" >&2
     exit 2
 fi
 build_dir=$1
-seconds=$2
+runs=${2:-${FUZZ_RUNS:-200000}}
+seed=${3:-${FUZZ_SEED:-1}}
+per_input_limit=10
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 fuzzer=$build_dir/tests/fuzz/fuzz_decompose
 if [ ! -x "$fuzzer" ]; then
@@ -24,17 +34,45 @@ if [ ! -x "$fuzzer" ]; then
 fi
 
 artifacts=$build_dir/fuzz-artifacts
+rm -rf "$artifacts"
 mkdir -p "$artifacts"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quadrane-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-cp "$here"/corpus/* "$scratch"/
+mkdir "$scratch/corpus"
+cp "$here"/corpus/* "$scratch/corpus/"
 
-echo "== replaying the seed corpus"
-"$fuzzer" -timeout=10 -artifact_prefix="$artifacts/" "$here"/corpus/*
+# Shows what a failing run left in the artifacts folder, then fails.
+report_findings() {
+    echo "run-fuzz.sh: FAILED; inputs kept in $artifacts:" >&2
+    local found=0
+    for f in "$artifacts"/*; do
+        [ -f "$f" ] || continue
+        found=1
+        echo "--- $f ($(stat -c %s "$f") bytes):" >&2
+        od -A d -c "$f" | head -n 20 >&2
+    done
+    [ "$found" -eq 1 ] || echo "(none: the failure came before any input was kept)" >&2
+    exit 1
+}
 
-echo "== fuzzing for $seconds s"
-"$fuzzer" "$scratch" \
-    -max_total_time="$seconds" -max_len=64 -timeout=10 \
+echo "== replaying the seed corpus ($(ls "$here"/corpus | wc -l) inputs)"
+"$fuzzer" -timeout="$per_input_limit" -artifact_prefix="$artifacts/seed-" "$here"/corpus/* \
+    || report_findings
+
+echo "== fuzzing: $runs inputs from seed $seed, at most $per_input_limit s an input"
+log=$scratch/fuzz.log
+start=$(date +%s.%N)
+status=0
+"$fuzzer" "$scratch/corpus" \
+    -seed="$seed" -runs="$runs" -max_len=64 -timeout="$per_input_limit" \
     -dict="$here/decompose.dict" -use_value_profile=1 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1
-echo "== no crash in $seconds s"
+    -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1 || status=$?
+end=$(date +%s.%N)
+# libFuzzer's progress lines ("#1024 pulse ...") and its recommended
+# dictionary are many and say nothing about the outcome; the rest is shown.
+awk '/^###### Recommended dictionary/ { skip = 1 } !skip && !/^#[0-9]+/ { print }
+     /^###### End of recommended dictionary/ { skip = 0 }' "$log"
+executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+[ "$status" -eq 0 ] || report_findings
+awk -v n="${executed:-0}" -v a="$start" -v b="$end" \
+    'BEGIN { t = b - a; printf "== no finding: %d inputs in %.1f s, %.0f inputs a second\n", n, t, (t > 0 ? n / t : 0) }'
