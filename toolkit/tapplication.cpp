@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "fullstop.h"
 #include "reporttext.h"
 #include "showstate.h"
 #include "tform.h"

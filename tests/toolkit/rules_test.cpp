@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/fullstop.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/scaling.h"
 #include "toolkit/showstate.h"
