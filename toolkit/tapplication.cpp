@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -180,14 +181,24 @@ void TApplication::ShowMessageBox(const QString& Message)
         Focused->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-bool TApplication::notify(QObject* Receiver, QEvent* Event)
+void TApplication::HandleException() noexcept
 {
+    assert(std::current_exception() != nullptr);
     try {
-        return QApplication::notify(Receiver, Event);
+        throw;
     } catch (const std::exception& Error) {
         ShowException(Error);
     } catch (...) {
         ShowException(std::runtime_error("Exception inconnue"));
+    }
+}
+
+bool TApplication::notify(QObject* Receiver, QEvent* Event)
+{
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        HandleException();
     }
     return false;
 }

@@ -69,8 +69,14 @@ public:
     // had it. Never throws.
     void ShowException(const std::exception& Error);
 
+    // Reports the exception being handled through ShowException; one that
+    // is no std::exception is reported as "Exception inconnue". The one
+    // report path of every handler's error: call it only inside a catch
+    // block. Never throws.
+    void HandleException() noexcept;
+
     // Delivers Event to Receiver like QApplication::notify, and reports any
-    // exception that escapes a handler through ShowException instead of
+    // exception that escapes a handler through HandleException instead of
     // letting it cross the event loop. Returns false for an event whose
     // delivery threw.
     bool notify(QObject* Receiver, QEvent* Event) override;

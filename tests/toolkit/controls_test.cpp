@@ -8,7 +8,9 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "modalprobe.h"
 #include "toolkit/tapplication.h"
@@ -39,16 +41,33 @@ public:
 };
 
 // An object whose handling of a user event throws, as a handler with an
-// error in it does.
+// error in it does: by default a std::runtime_error, or whatever Thrower
+// throws.
 class TThrowingObject : public QObject {
 public:
+    explicit TThrowingObject(std::function<void()> Thrower = [] {
+        throw std::runtime_error("Panne dans un gestionnaire");
+    })
+        : FThrower(std::move(Thrower))
+    {
+    }
+
     bool event(QEvent* Event) override
     {
         if (Event->type() == QEvent::User)
-            throw std::runtime_error("Panne dans un gestionnaire");
+            FThrower();
         return QObject::event(Event);
     }
+
+private:
+    std::function<void()> FThrower;
 };
+
+// Throws something that is no std::exception.
+[[noreturn]] void ThrowNonStandard()
+{
+    throw 42;
+}
 
 } // namespace
 
@@ -74,6 +93,8 @@ private slots:
     void ButtonIsNeverDefault();
     void HandlerErrorIsReportedAndFocusReturns();
     void NotifyReportsErrorOfAnyHandler();
+    void ErrorsTakeOneReportPath_data();
+    void ErrorsTakeOneReportPath();
     void TitleIsDerivedFromExecutable();
     void ClosingMainFormEndsRun();
     void ClosingOtherFormDoesNotEndRun();
@@ -362,6 +383,33 @@ void TControlsTest::NotifyReportsErrorOfAnyHandler()
     QTRY_VERIFY(Seen.Seen);
     QCOMPARE(Seen.Text, QStringLiteral("Panne dans un gestionnaire."));
     QCOMPARE(Seen.Icon, QMessageBox::Critical);
+}
+
+void TControlsTest::ErrorsTakeOneReportPath_data()
+{
+    QTest::addColumn<bool>("FromButton");
+    QTest::addColumn<QString>("Text");
+    QTest::newRow("non-standard error from a button's handler") << true << "Exception inconnue.";
+    QTest::newRow("non-standard error from any event's handler") << false << "Exception inconnue.";
+}
+
+void TControlsTest::ErrorsTakeOneReportPath()
+{
+    QFETCH(bool, FromButton);
+    QFETCH(QString, Text);
+    TButton Button;
+    Button.SetOnClick(ThrowNonStandard);
+    TThrowingObject Object(ThrowNonStandard);
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    if (FromButton)
+        Button.Click();
+    else
+        QCoreApplication::postEvent(&Object, new QEvent(QEvent::User));
+    QTRY_VERIFY(Seen.Seen);
+    QCOMPARE(Seen.Text, Text);
+    QCOMPARE(Seen.Icon, QMessageBox::Critical);
+    QCOMPARE(Seen.Title, Application->Title());
 }
 
 void TControlsTest::TitleIsDerivedFromExecutable()
