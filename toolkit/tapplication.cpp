@@ -23,6 +23,9 @@ namespace {
 // executable.
 const QString MainIconResource = QStringLiteral(":/mainicon.ico");
 
+// Qt's French catalogue of its own texts, compiled into the toolkit.
+const QString QtFrenchResource = QStringLiteral(":/translations/qtbase_fr.qm");
+
 const char NoDisplayMessage[] =
     "Quadrane : aucun affichage graphique n'est disponible "
     "(ni DISPLAY ni WAYLAND_DISPLAY n'est défini).\n";
@@ -72,6 +75,12 @@ TApplication::TApplication(int& Argc, char** Argv)
     // The loop ends when the main form closes, not when the last window
     // does: a message box open over a hidden form must not end it.
     setQuitOnLastWindowClosed(false);
+    // The window is French, so Qt's own texts (the boxes' context menus,
+    // the message box's buttons) are French too, whatever the locale.
+    const bool QtFrenchLoaded = FQtFrench.load(QtFrenchResource);
+    assert(QtFrenchLoaded);
+    if (QtFrenchLoaded)
+        installTranslator(&FQtFrench);
     Application = this;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTranslator>
 
 #include <exception>
 
@@ -14,8 +15,9 @@ class TForm;
 
 class TApplication : public QApplication {
 public:
-    // Creates the Qt application from the program's arguments and derives
-    // the title from the executable's file name. Without a display to show
+    // Creates the Qt application from the program's arguments, derives
+    // the title from the executable's file name and installs Qt's French
+    // texts, whatever the locale. Without a display to show
     // windows on, writes a message to stderr and ends the process with exit
     // status 1 instead of returning (Qt would abort). Sets the global
     // Application to this object. Argc and Argv must outlive the object.
@@ -90,6 +92,7 @@ private:
     void ShowMessageBox(const QString& Message);
 
     QString FTitle;
+    QTranslator FQtFrench;
     QPointer<TForm> FMainForm;
     QList<QPointer<TForm>> FForms;
     bool FTerminated = false;

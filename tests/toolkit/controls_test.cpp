@@ -1,7 +1,9 @@
 // Tests of the toolkit's controls and application object on real widgets:
 // the memo's lines, the input box's selection, the buttons' keys, the
 // report of an error and the end of the program.
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "modalprobe.h"
@@ -18,6 +21,7 @@
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
 #include "toolkit/title.h"
+#include "toolkit/reporttext.h"
 #include "toolkit/tmemo.h"
 
 Q_DECLARE_METATYPE(Qt::FocusReason)
@@ -93,6 +97,9 @@ private slots:
     void ButtonIsNeverDefault();
     void HandlerErrorIsReportedAndFocusReturns();
     void NotifyReportsErrorOfAnyHandler();
+    void ContextMenusReadInFrench_data();
+    void ContextMenusReadInFrench();
+    void LongReportIsFrench();
     void ErrorsTakeOneReportPath_data();
     void ErrorsTakeOneReportPath();
     void TitleIsDerivedFromExecutable();
@@ -383,6 +390,56 @@ void TControlsTest::NotifyReportsErrorOfAnyHandler()
     QTRY_VERIFY(Seen.Seen);
     QCOMPARE(Seen.Text, QStringLiteral("Panne dans un gestionnaire."));
     QCOMPARE(Seen.Icon, QMessageBox::Critical);
+}
+
+void TControlsTest::ContextMenusReadInFrench_data()
+{
+    QTest::addColumn<bool>("InputBox");
+    QTest::newRow("input box") << true;
+    QTest::newRow("output box") << false;
+}
+
+void TControlsTest::ContextMenusReadInFrench()
+{
+    QFETCH(bool, InputBox);
+    TEdit Edit;
+    TMemo Memo;
+    QWidget* Box = InputBox ? static_cast<QWidget*>(&Edit) : static_cast<QWidget*>(&Memo);
+    Box->resize(200, 60);
+    Box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Box));
+    // The output box, a scroll area, takes the event in its viewport.
+    QWidget* Target = InputBox ? Box : Memo.viewport();
+    const QPoint Inside(10, 10);
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, Inside, Target->mapToGlobal(Inside));
+    QCoreApplication::sendEvent(Target, &Event);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+    QMenu* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList Texts;
+    // Invariant: Texts holds the captions, without their shortcuts, of the
+    // actions looked at so far that are not separators.
+    for (const QAction* Action : Menu->actions()) {
+        if (!Action->isSeparator())
+            Texts << Action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    Menu->close();
+    const QStringList French{QStringLiteral("&Annuler"),  QStringLiteral("&Rétablir"),
+                             QStringLiteral("Co&uper"),   QStringLiteral("Cop&ier"),
+                             QStringLiteral("Co&ller"),   QStringLiteral("Supprimer"),
+                             QStringLiteral("Tout sélectionner")};
+    QCOMPARE(Texts, French);
+}
+
+void TControlsTest::LongReportIsFrench()
+{
+    TButton Button;
+    Button.SetOnClick([] { throw std::runtime_error(std::string(ReportTextLimit + 1, '7')); });
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    Button.Click();
+    QVERIFY(Seen.Seen);
+    QVERIFY(!Seen.Details.isEmpty());
+    QCOMPARE(Seen.DetailsButton, QStringLiteral("Montrer les détails..."));
 }
 
 void TControlsTest::ErrorsTakeOneReportPath_data()

@@ -17,6 +17,7 @@ struct TBoxSeen {
     QString Title;
     QString Text;
     QString Details;
+    QString DetailsButton;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons Buttons;
     int ButtonCount = 0;
@@ -40,6 +41,11 @@ inline void ProbeNextBox(TBoxSeen& Seen, int TriesLeft = 500)
         Seen.Title = Box->windowTitle();
         Seen.Text = Box->text();
         Seen.Details = Box->detailedText();
+        // Invariant: no button looked at so far opens the details.
+        for (QAbstractButton* Button : Box->buttons()) {
+            if (Box->buttonRole(Button) == QMessageBox::ActionRole)
+                Seen.DetailsButton = Button->text();
+        }
         Seen.Icon = Box->icon();
         Seen.Buttons = Box->standardButtons();
         Seen.ButtonCount = static_cast<int>(Box->buttons().size());
