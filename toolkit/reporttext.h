@@ -24,7 +24,15 @@ struct TReportText {
 // Messages up to this many characters are shown whole.
 inline constexpr qsizetype ReportTextLimit = 500;
 
-// Splits a report's Message into what its box shows. A message of at most
+// Returns Text with every control character that a box would show as
+// nothing, or not at all, replaced by its picture from Unicode's Control
+// Pictures block: U+0000 to U+001F become U+2400 to U+241F (a NUL is "␀")
+// and U+007F becomes "␡". Tab and line feed stay, as the spacing and line
+// break they are. Pure.
+QString WithVisibleControls(const QString& Text);
+
+// Splits a report's Message into what its box shows, with its control
+// characters made visible by WithVisibleControls. A message of at most
 // ReportTextLimit characters is the Text, with no Details. A longer one (a
 // pasted text of a million characters is quoted whole in its message, and
 // a box laying that out takes many seconds) keeps its first and last

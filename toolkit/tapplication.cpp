@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+#include "core/errors.h"
 
 #include "reporttext.h"
 #include "showstate.h"
@@ -163,7 +166,9 @@ void TApplication::FormClosed(TForm* Form)
 void TApplication::ShowException(const std::exception& Error)
 {
     try {
-        ShowMessageBox(QString::fromStdString(WithFullStop(Error.what())));
+        const auto* CoreError = dynamic_cast<const EQuadraneError*>(&Error);
+        const std::string Message = CoreError != nullptr ? CoreError->Message() : std::string(Error.what());
+        ShowMessageBox(QString::fromStdString(WithFullStop(Message)));
     } catch (...) {
         // Nothing is left to report a failing report with.
     }

@@ -66,7 +66,9 @@ public:
 
     // Shows Error's message, with the full stop rule applied, in a modal
     // box captioned with the title, with a critical icon and one OK button,
-    // and waits until the user dismisses it. Every window of the program is
+    // and waits until the user dismisses it. The message of one of the
+    // core's errors is its whole Message(), NULs included, rather than
+    // what(), which ends at the first NUL. Every window of the program is
     // disabled meanwhile; afterwards the focus returns to the control that
     // had it. Never throws.
     void ShowException(const std::exception& Error);

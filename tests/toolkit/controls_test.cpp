@@ -13,8 +13,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "core/errors.h"
 #include "modalprobe.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tbutton.h"
@@ -446,17 +448,26 @@ void TControlsTest::ErrorsTakeOneReportPath_data()
 {
     QTest::addColumn<bool>("FromButton");
     QTest::addColumn<QString>("Text");
-    QTest::newRow("non-standard error from a button's handler") << true << "Exception inconnue.";
-    QTest::newRow("non-standard error from any event's handler") << false << "Exception inconnue.";
+    QTest::addColumn<bool>("CoreError");
+    const QString WithNul = QStringLiteral("'1␀2' n'est pas une valeur entière correcte.");
+    QTest::newRow("non-standard error from a button's handler") << true << "Exception inconnue." << false;
+    QTest::newRow("non-standard error from any event's handler") << false << "Exception inconnue." << false;
+    QTest::newRow("text with a NUL, from a button's handler") << true << WithNul << true;
+    QTest::newRow("text with a NUL, from any event's handler") << false << WithNul << true;
 }
 
 void TControlsTest::ErrorsTakeOneReportPath()
 {
     QFETCH(bool, FromButton);
     QFETCH(QString, Text);
+    QFETCH(bool, CoreError);
+    std::function<void()> Thrower = ThrowNonStandard;
+    // The rejected text "1", NUL, "2": its what() ends after the "1".
+    if (CoreError)
+        Thrower = [] { throw EConvertError(std::string_view("1\0" "2", 3)); };
     TButton Button;
-    Button.SetOnClick(ThrowNonStandard);
-    TThrowingObject Object(ThrowNonStandard);
+    Button.SetOnClick(Thrower);
+    TThrowingObject Object(Thrower);
     TBoxSeen Seen;
     ProbeNextBox(Seen);
     if (FromButton)

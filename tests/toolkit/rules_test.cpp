@@ -39,6 +39,9 @@ private slots:
     void ReportTextKeepsShortMessagesWhole();
     void ReportTextElidesLongMessagesInTheMiddle();
     void ReportTextNeverSplitsASurrogatePair();
+    void WithVisibleControlsShowsTheirPictures_data();
+    void WithVisibleControlsShowsTheirPictures();
+    void ReportTextShowsControlsInTextAndDetails();
 };
 
 void TRulesTest::DeriveTitleCutsPathAndExtension_data()
@@ -283,6 +286,42 @@ void TRulesTest::ReportTextNeverSplitsASurrogatePair()
         if (Char.isLowSurrogate())
             QVERIFY(Index > 0 && Report.Text.at(Index - 1).isHighSurrogate());
     }
+}
+
+void TRulesTest::WithVisibleControlsShowsTheirPictures_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<QString>("Shown");
+    QTest::newRow("NUL inside") << QStringLiteral("'1") + QChar(0) + QStringLiteral("2'") << QStringLiteral("'1␀2'");
+    QTest::newRow("NUL first and last") << QString(QChar(0)) + QLatin1Char('7') + QChar(0) << QStringLiteral("␀7␀");
+    QTest::newRow("escape and bell") << QStringLiteral("\x1b[\a") << QStringLiteral("␛[␇");
+    QTest::newRow("carriage return") << QStringLiteral("a\rb") << QStringLiteral("a␍b");
+    QTest::newRow("unit separator, last control") << QStringLiteral("\x1f") << QStringLiteral("␟");
+    QTest::newRow("delete") << QStringLiteral("\x7f") << QStringLiteral("␡");
+    QTest::newRow("tab stays") << QStringLiteral("\t5") << QStringLiteral("\t5");
+    QTest::newRow("line feed stays") << QStringLiteral("a\nb") << QStringLiteral("a\nb");
+    QTest::newRow("space and accents stay") << QStringLiteral(" é €") << QStringLiteral(" é €");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TRulesTest::WithVisibleControlsShowsTheirPictures()
+{
+    QFETCH(QString, Text);
+    QFETCH(QString, Shown);
+    QCOMPARE(WithVisibleControls(Text), Shown);
+}
+
+void TRulesTest::ReportTextShowsControlsInTextAndDetails()
+{
+    QString Message = QString(ReportTextLimit, QLatin1Char('7'));
+    Message[0] = QChar(0);
+    Message[ReportTextLimit - 1] = QChar(0);
+    QCOMPARE(ReportTextFor(Message).Text, WithVisibleControls(Message));
+    Message += QChar(0);
+    const TReportText Long = ReportTextFor(Message);
+    QVERIFY(Long.Text.startsWith(QStringLiteral("␀777")));
+    QVERIFY(Long.Text.endsWith(QStringLiteral("777␀␀")));
+    QCOMPARE(Long.Details, WithVisibleControls(Message));
 }
 
 QTEST_APPLESS_MAIN(TRulesTest)
