@@ -1,10 +1,56 @@
 #include "reporttext.h"
 
+#include <QList>
+#include <QStringView>
+#include <QTextBoundaryFinder>
+
+#include <cassert>
+
 std::string WithFullStop(std::string_view Message)
 {
     std::string Result(Message);
     if (!Result.empty() && static_cast<unsigned char>(Result.back()) > static_cast<unsigned char>('.'))
         Result.push_back('.');
+    return Result;
+}
+
+QString WithBreaksInLongWords(const QString& Text)
+{
+    constexpr QChar ZeroWidthSpace(0x200B);
+    QTextBoundaryFinder LineBreaks(QTextBoundaryFinder::Line, Text);
+    QTextBoundaryFinder Characters(QTextBoundaryFinder::Grapheme, Text);
+    QString Result;
+    qsizetype Start = 0;
+    // Invariant: Result is Text's first Start code units, with the breaks
+    // of every long run among them; Start is a place where a line may break.
+    while (Start < Text.size()) {
+        LineBreaks.setPosition(Start);
+        qsizetype End = LineBreaks.toNextBoundary();
+        if (End <= Start)
+            End = Text.size();
+        QList<qsizetype> Inner;
+        Characters.setPosition(Start);
+        // Invariant: Inner holds the character boundaries strictly between
+        // Start and the finder's position.
+        for (qsizetype Next = Characters.toNextBoundary(); Next > Start && Next < End;
+             Next = Characters.toNextBoundary())
+            Inner.append(Next);
+        if (Inner.size() + 1 <= LongWordLength) {
+            Result += QStringView(Text).sliced(Start, End - Start);
+        } else {
+            qsizetype From = Start;
+            // Invariant: Result holds the run up to From, with its breaks.
+            for (const qsizetype Boundary : Inner) {
+                Result += QStringView(Text).sliced(From, Boundary - From);
+                if (!Text.at(Boundary).isSpace())
+                    Result += ZeroWidthSpace;
+                From = Boundary;
+            }
+            Result += QStringView(Text).sliced(From, End - From);
+        }
+        assert(End > Start);
+        Start = End;
+    }
     return Result;
 }
 

@@ -24,6 +24,20 @@ struct TReportText {
 // Messages up to this many characters are shown whole.
 inline constexpr qsizetype ReportTextLimit = 500;
 
+// The longest run of characters (counted as the user sees them, a letter
+// with its accents as one) between two places where a line may break that
+// WithBreaksInLongWords leaves as it is.
+inline constexpr qsizetype LongWordLength = 20;
+
+// Returns Text with a zero-width space (U+200B) between every two
+// characters of each run longer than LongWordLength between two places
+// where a line may break, so that a box which wraps its text at word
+// boundaries only wraps such a run too, wherever the line ends, rather
+// than letting it run past its edge. Never inside a character made of
+// several code units (a surrogate pair, a letter and its combining marks)
+// and never before a space; other text is unchanged. Pure.
+QString WithBreaksInLongWords(const QString& Text);
+
 // Returns Text with every control character that a box would show as
 // nothing, or not at all, replaced by its picture from Unicode's Control
 // Pictures block: U+0000 to U+001F become U+2400 to U+241F (a NUL is "␀")

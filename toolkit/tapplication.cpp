@@ -180,7 +180,10 @@ void TApplication::ShowMessageBox(const QString& Message)
     QPointer<QWidget> Active = activeWindow();
 
     const TReportText Report = ReportTextFor(Message);
-    QMessageBox Box(QMessageBox::Critical, FTitle, Report.Text, QMessageBox::Ok, Active.data());
+    // The box's label wraps at word boundaries only: long runs get places
+    // to break, so that every line stays inside the box.
+    QMessageBox Box(QMessageBox::Critical, FTitle, WithBreaksInLongWords(Report.Text), QMessageBox::Ok,
+                    Active.data());
     Box.setWindowModality(Qt::ApplicationModal);
     Box.setTextFormat(Qt::PlainText);
     if (!Report.Details.isEmpty())

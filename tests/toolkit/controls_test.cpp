@@ -102,6 +102,8 @@ private slots:
     void ContextMenusReadInFrench_data();
     void ContextMenusReadInFrench();
     void LongReportIsFrench();
+    void ReportIsReadableWhole_data();
+    void ReportIsReadableWhole();
     void ErrorsTakeOneReportPath_data();
     void ErrorsTakeOneReportPath();
     void TitleIsDerivedFromExecutable();
@@ -442,6 +444,35 @@ void TControlsTest::LongReportIsFrench()
     QVERIFY(Seen.Seen);
     QVERIFY(!Seen.Details.isEmpty());
     QCOMPARE(Seen.DetailsButton, QStringLiteral("Montrer les détails..."));
+}
+
+void TControlsTest::ReportIsReadableWhole_data()
+{
+    const QString Rejected = QStringLiteral("' n'est pas une valeur entière correcte");
+    QTest::addColumn<QString>("Message");
+    QTest::newRow("short message") << QStringLiteral("Opération en virgule flottante incorrecte");
+    QTest::newRow("100 ones and an x") << QLatin1Char('\'') + QString(100, QLatin1Char('1')) + QLatin1Char('x') + Rejected;
+    QTest::newRow("150 ones and an x") << QLatin1Char('\'') + QString(150, QLatin1Char('1')) + QLatin1Char('x') + Rejected;
+    QTest::newRow("longest shown whole") << QString(ReportTextLimit - 1, QLatin1Char('7'));
+    QTest::newRow("shortened") << QLatin1Char('\'') + QString(100000, QLatin1Char('7')) + QLatin1Char('x') + Rejected;
+    QTest::newRow("accented letters, two code points each")
+        << QLatin1Char('\'') + QStringLiteral("e\u0301").repeated(150) + Rejected;
+    QTest::newRow("right-to-left letters") << QLatin1Char('\'') + QStringLiteral("\u05d0").repeated(300) + Rejected;
+    QTest::newRow("wide signs") << QLatin1Char('\'') + QStringLiteral("\uff17").repeated(200) + Rejected;
+}
+
+void TControlsTest::ReportIsReadableWhole()
+{
+    QFETCH(QString, Message);
+    TButton Button;
+    Button.SetOnClick([&Message] { throw std::runtime_error(Message.toStdString()); });
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    Button.Click();
+    QVERIFY(Seen.Seen);
+    QCOMPARE(Seen.Text, ReportTextFor(Message + QLatin1Char('.')).Text);
+    QVERIFY(Seen.TextFits);
+    QVERIFY(Seen.OnScreen);
 }
 
 void TControlsTest::ErrorsTakeOneReportPath_data()

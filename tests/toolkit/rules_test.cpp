@@ -39,6 +39,8 @@ private slots:
     void ReportTextKeepsShortMessagesWhole();
     void ReportTextElidesLongMessagesInTheMiddle();
     void ReportTextNeverSplitsASurrogatePair();
+    void WithBreaksInLongWordsBreaksLongRunsOnly_data();
+    void WithBreaksInLongWordsBreaksLongRunsOnly();
     void WithVisibleControlsShowsTheirPictures_data();
     void WithVisibleControlsShowsTheirPictures();
     void ReportTextShowsControlsInTextAndDetails();
@@ -286,6 +288,49 @@ void TRulesTest::ReportTextNeverSplitsASurrogatePair()
         if (Char.isLowSurrogate())
             QVERIFY(Index > 0 && Report.Text.at(Index - 1).isHighSurrogate());
     }
+}
+
+void TRulesTest::WithBreaksInLongWordsBreaksLongRunsOnly_data()
+{
+    // Z marks where a zero-width space goes.
+    const QString Z(QChar(0x200B));
+    const QString Twenty(LongWordLength, QLatin1Char('7'));
+    QString TwentyOneBroken = QStringLiteral("7");
+    // Invariant: TwentyOneBroken holds one more 7 than the breaks in it.
+    while (TwentyOneBroken.size() < 2 * LongWordLength + 1)
+        TwentyOneBroken += Z + QLatin1Char('7');
+    const QString Message = QStringLiteral(" n'est pas une valeur entière correcte.");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<QString>("Shown");
+    QTest::newRow("short words unchanged") << Message << Message;
+    QTest::newRow("run of the longest length unchanged") << Twenty << Twenty;
+    QTest::newRow("one more and it breaks everywhere") << Twenty + QLatin1Char('7') << TwentyOneBroken;
+    QTest::newRow("only the long run breaks, never before a space")
+        << Twenty + QLatin1Char('7') + Message << TwentyOneBroken + Message;
+    QTest::newRow("a letter with its accent stays whole")
+        << QString(LongWordLength, QLatin1Char('e')) + QStringLiteral("e\u0301")
+        << QString(QLatin1Char('e') + Z).repeated(LongWordLength) + QStringLiteral("e\u0301");
+    QTest::newRow("a letter outside the BMP stays whole")
+        << QString(LongWordLength, QLatin1Char('a')) + QStringLiteral("\U0001D400")
+        << QString(QLatin1Char('a') + Z).repeated(LongWordLength) + QStringLiteral("\U0001D400");
+    // A hyphen belongs to the run before it.
+    const QString Words =
+        QString(LongWordLength - 1, QLatin1Char('a')) + QLatin1Char('-') + QString(LongWordLength, QLatin1Char('b'));
+    QTest::newRow("hyphen between words already breaks") << Words << Words;
+    QTest::newRow("hyphen before digits does not")
+        << QStringLiteral("1234567890-1234567890")
+        << QStringLiteral("1Z2Z3Z4Z5Z6Z7Z8Z9Z0Z-Z1Z2Z3Z4Z5Z6Z7Z8Z9Z0").replace(QLatin1Char('Z'), Z);
+    QTest::newRow("no-break space does not")
+        << QStringLiteral("0123456789\u00a00123456789")
+        << QStringLiteral("0Z1Z2Z3Z4Z5Z6Z7Z8Z9\u00a0Z0Z1Z2Z3Z4Z5Z6Z7Z8Z9").replace(QLatin1Char('Z'), Z);
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TRulesTest::WithBreaksInLongWordsBreaksLongRunsOnly()
+{
+    QFETCH(QString, Text);
+    QFETCH(QString, Shown);
+    QCOMPARE(WithBreaksInLongWords(Text), Shown);
 }
 
 void TRulesTest::WithVisibleControlsShowsTheirPictures_data()
