@@ -1,6 +1,7 @@
 #include "reporttext.h"
 
 #include <QList>
+#include <QLocale>
 #include <QStringView>
 #include <QTextBoundaryFinder>
 
@@ -67,19 +68,49 @@ QString WithVisibleControls(const QString& Text)
     return Result;
 }
 
-TReportText ReportTextFor(const QString& Message)
+namespace {
+
+// Returns Text's first and last Limit / 2 code units joined by "…", less
+// the half of a surrogate pair that a cut would leave. Text is longer than
+// Limit, and Limit is at least 4.
+QString Shortened(const QString& Text, qsizetype Limit)
 {
-    const QString Visible = WithVisibleControls(Message);
-    if (Visible.size() <= ReportTextLimit)
-        return {Visible, QString()};
-    constexpr qsizetype Kept = ReportTextLimit / 2;
-    QString Head = Visible.left(Kept);
-    QString Tail = Visible.right(Kept);
+    assert(Text.size() > Limit && Limit >= 4);
+    const qsizetype Kept = Limit / 2;
+    QString Head = Text.left(Kept);
+    QString Tail = Text.right(Kept);
     // A character outside the Basic Multilingual Plane is kept whole or
     // left out whole, never cut between its two halves.
     if (Head.back().isHighSurrogate())
         Head.chop(1);
     if (Tail.front().isLowSurrogate())
         Tail.remove(0, 1);
-    return {Head + QChar(0x2026) + Tail, Visible};
+    return Head + QChar(0x2026) + Tail;
+}
+
+// The number of characters (code points) in Text.
+qsizetype CodePoints(const QString& Text)
+{
+    qsizetype Count = 0;
+    for (qsizetype Index = 0; Index < Text.size(); ++Index) {
+        if (!(Text.at(Index).isLowSurrogate() && Index > 0 && Text.at(Index - 1).isHighSurrogate()))
+            ++Count;
+    }
+    return Count;
+}
+
+} // namespace
+
+TReportText ReportTextFor(const QString& Message)
+{
+    const QString Visible = WithVisibleControls(Message);
+    if (Visible.size() <= ReportTextLimit)
+        return {Visible, QString()};
+    if (Visible.size() <= ReportDetailsLimit)
+        return {Shortened(Visible, ReportTextLimit), Visible};
+    const QString Length = QLocale(QLocale::French, QLocale::France).toString(CodePoints(Visible));
+    const QString Statement = QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u202f: "
+                                             "en voici le début et la fin.\n\n")
+                                  .arg(Length);
+    return {Shortened(Visible, ReportTextLimit), Statement + Shortened(Visible, ReportDetailsLimit)};
 }

@@ -45,11 +45,18 @@ QString WithBreaksInLongWords(const QString& Text);
 // break they are. Pure.
 QString WithVisibleControls(const QString& Text);
 
+// Messages up to this many characters are kept whole in the details: a
+// box lays its details out at once, which takes about 20 ms for this
+// length and grows faster than the length (a second for 100 000).
+inline constexpr qsizetype ReportDetailsLimit = 10000;
+
 // Splits a report's Message into what its box shows, with its control
 // characters made visible by WithVisibleControls. A message of at most
 // ReportTextLimit characters is the Text, with no Details. A longer one (a
-// pasted text of a million characters is quoted whole in its message, and
-// a box laying that out takes many seconds) keeps its first and last
-// ReportTextLimit / 2 characters in Text, joined by "…", and is kept whole
-// in Details. Pure.
+// pasted text of a million characters is quoted whole in its message)
+// keeps its first and last ReportTextLimit / 2 characters in Text, joined
+// by "…". Its Details are the whole message up to ReportDetailsLimit
+// characters; past that, a line that states in French the message's length
+// in characters, then its first and last ReportDetailsLimit / 2 characters
+// joined by "…". A cut never splits a surrogate pair. Pure.
 TReportText ReportTextFor(const QString& Message);

@@ -39,6 +39,8 @@ private slots:
     void ReportTextKeepsShortMessagesWhole();
     void ReportTextElidesLongMessagesInTheMiddle();
     void ReportTextNeverSplitsASurrogatePair();
+    void ReportDetailsAreWholeUpToTheirLimit_data();
+    void ReportDetailsAreWholeUpToTheirLimit();
     void WithBreaksInLongWordsBreaksLongRunsOnly_data();
     void WithBreaksInLongWordsBreaksLongRunsOnly();
     void WithVisibleControlsShowsTheirPictures_data();
@@ -262,7 +264,10 @@ void TRulesTest::ReportTextElidesLongMessagesInTheMiddle()
     const QString Message = QLatin1Char('\'') + QString(1000000, QLatin1Char('7')) +
                             QStringLiteral("x' n'est pas une valeur entière correcte.");
     const TReportText Report = ReportTextFor(Message);
-    QCOMPARE(Report.Details, Message);
+    QCOMPARE(Report.Details,
+             QStringLiteral("Message de 1\u202f000\u202f042 caractères, trop long pour être montré en entier\u202f: "
+                            "en voici le début et la fin.\n\n") +
+                 Message.left(ReportDetailsLimit / 2) + QChar(0x2026) + Message.right(ReportDetailsLimit / 2));
     QCOMPARE(Report.Text.size(), ReportTextLimit + 1);
     QVERIFY(Report.Text.startsWith(QStringLiteral("'777")));
     QCOMPARE(Report.Text.at(ReportTextLimit / 2), QChar(0x2026));
@@ -288,6 +293,43 @@ void TRulesTest::ReportTextNeverSplitsASurrogatePair()
         if (Char.isLowSurrogate())
             QVERIFY(Index > 0 && Report.Text.at(Index - 1).isHighSurrogate());
     }
+}
+
+void TRulesTest::ReportDetailsAreWholeUpToTheirLimit_data()
+{
+    const auto Statement = [](const char* Length) {
+        return QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u202f: "
+                              "en voici le début et la fin.\n\n")
+            .arg(QString::fromUtf8(Length));
+    };
+    QTest::addColumn<QString>("Message");
+    // Empty when the details are the whole message.
+    QTest::addColumn<QString>("Stated");
+    QTest::newRow("just past the box's limit, whole") << QString(ReportTextLimit + 1, QLatin1Char('7')) << QString();
+    QTest::newRow("at the details' limit, whole") << QString(ReportDetailsLimit, QLatin1Char('7')) << QString();
+    QTest::newRow("one more, its length stated")
+        << QString(ReportDetailsLimit + 1, QLatin1Char('7')) << Statement("10\u202f001");
+    QTest::newRow("a million, its length stated")
+        << QString(1000000, QLatin1Char('7')) << Statement("1\u202f000\u202f000");
+    QTest::newRow("length in characters, not code units")
+        << QString::fromUcs4(U"\U0001F600").repeated(ReportDetailsLimit) << Statement("10\u202f000");
+}
+
+void TRulesTest::ReportDetailsAreWholeUpToTheirLimit()
+{
+    QFETCH(QString, Message);
+    QFETCH(QString, Stated);
+    const TReportText Report = ReportTextFor(Message);
+    if (Stated.isEmpty()) {
+        QCOMPARE(Report.Details, Message);
+        return;
+    }
+    QVERIFY(Report.Details.startsWith(Stated));
+    const QString Part = Report.Details.mid(Stated.size());
+    QVERIFY(Part.size() <= ReportDetailsLimit + 1);
+    QCOMPARE(Part.indexOf(QChar(0x2026)), ReportDetailsLimit / 2);
+    QVERIFY(Message.startsWith(Part.left(ReportDetailsLimit / 2)));
+    QVERIFY(Message.endsWith(Part.mid(ReportDetailsLimit / 2 + 1)));
 }
 
 void TRulesTest::WithBreaksInLongWordsBreaksLongRunsOnly_data()
