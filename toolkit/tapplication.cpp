@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QIcon>
-#include <QMessageBox>
 #include <QWidget>
 
 #include <cassert>
@@ -17,6 +16,7 @@
 #include "showstate.h"
 #include "tform.h"
 #include "title.h"
+#include "tmessagebox.h"
 
 TApplication* Application = nullptr;
 
@@ -180,16 +180,7 @@ void TApplication::ShowMessageBox(const QString& Message)
     QPointer<QWidget> Active = activeWindow();
 
     const TReportText Report = ReportTextFor(Message);
-    // The box's label wraps at word boundaries only: long runs get places
-    // to break, so that every line stays inside the box.
-    QMessageBox Box(QMessageBox::Critical, FTitle, WithBreaksInLongWords(Report.Text), QMessageBox::Ok,
-                    Active.data());
-    Box.setWindowModality(Qt::ApplicationModal);
-    Box.setTextFormat(Qt::PlainText);
-    if (!Report.Details.isEmpty())
-        Box.setDetailedText(Report.Details);
-    Box.setDefaultButton(QMessageBox::Ok);
-    Box.setEscapeButton(QMessageBox::Ok);
+    TMessageBox Box(FTitle, Report.Text, Report.Details, Active.data());
     Box.exec();
 
     if (!Active.isNull())

@@ -1,6 +1,7 @@
 // Tests of the toolkit's controls and application object on real widgets:
 // the memo's lines, the input box's selection, the buttons' keys, the
 // report of an error and the end of the program.
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QMenu>
@@ -102,6 +103,7 @@ private slots:
     void ContextMenusReadInFrench_data();
     void ContextMenusReadInFrench();
     void LongReportIsFrench();
+    void CopiedReportReadsAsShown();
     void ReportIsReadableWhole_data();
     void ReportIsReadableWhole();
     void ErrorsTakeOneReportPath_data();
@@ -444,6 +446,29 @@ void TControlsTest::LongReportIsFrench()
     QVERIFY(Seen.Seen);
     QVERIFY(!Seen.Details.isEmpty());
     QCOMPARE(Seen.DetailsButton, QStringLiteral("Montrer les détails..."));
+}
+
+void TControlsTest::CopiedReportReadsAsShown()
+{
+    const QString Message =
+        QLatin1Char('\'') + QString(150, QLatin1Char('1')) + QStringLiteral("x' n'est pas une valeur entière correcte");
+    TButton Button;
+    Button.SetOnClick([&Message] { throw std::runtime_error(Message.toStdString()); });
+    QGuiApplication::clipboard()->clear();
+    QString Copied;
+    QTimer::singleShot(10, [&Copied] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* Label = Box != nullptr ? Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        if (Label == nullptr)
+            return;
+        // The user selects the whole label with the mouse and copies it.
+        Label->setSelection(0, static_cast<int>(Label->text().size()));
+        QTest::keyClick(Label, Qt::Key_C, Qt::ControlModifier);
+        Copied = QGuiApplication::clipboard()->text();
+        Box->button(QMessageBox::Ok)->click();
+    });
+    Button.Click();
+    QCOMPARE(Copied, Message + QLatin1Char('.'));
 }
 
 void TControlsTest::ReportIsReadableWhole_data()
