@@ -40,7 +40,6 @@ QString WithBreaksInLongWords(const QString& Text)
             Result += QStringView(Text).sliced(Start, End - Start);
         } else {
             qsizetype From = Start;
-            // Invariant: Result holds the run up to From, with its breaks.
             for (const qsizetype Boundary : Inner) {
                 Result += QStringView(Text).sliced(From, Boundary - From);
                 if (!Text.at(Boundary).isSpace())

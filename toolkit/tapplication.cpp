@@ -197,7 +197,11 @@ void TApplication::HandleException() noexcept
     } catch (const std::exception& Error) {
         ShowException(Error);
     } catch (...) {
-        ShowException(std::runtime_error("Exception inconnue"));
+        // Making the stand-in error may fail too, when memory is short.
+        try {
+            ShowException(std::runtime_error("Exception inconnue"));
+        } catch (...) {
+        }
     }
 }
 

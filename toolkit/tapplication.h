@@ -15,12 +15,12 @@ class TForm;
 
 class TApplication : public QApplication {
 public:
-    // Creates the Qt application from the program's arguments, derives
-    // the title from the executable's file name and installs Qt's French
-    // texts, whatever the locale. Without a display to show
-    // windows on, writes a message to stderr and ends the process with exit
-    // status 1 instead of returning (Qt would abort). Sets the global
-    // Application to this object. Argc and Argv must outlive the object.
+    // Creates the Qt application from the program's arguments, derives the
+    // title from the executable's file name and installs Qt's French texts,
+    // whatever the locale. Without a display to show windows on, writes a
+    // message to stderr and ends the process with exit status 1 instead of
+    // returning (Qt would abort). Sets the global Application to this
+    // object. Argc and Argv must outlive the object.
     explicit TApplication(int& Argc, char** Argv);
 
     // Releases every form created through CreateForm and clears the global

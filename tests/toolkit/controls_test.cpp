@@ -422,8 +422,6 @@ void TControlsTest::ContextMenusReadInFrench()
     QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
     QMenu* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QStringList Texts;
-    // Invariant: Texts holds the captions, without their shortcuts, of the
-    // actions looked at so far that are not separators.
     for (const QAction* Action : Menu->actions()) {
         if (!Action->isSeparator())
             Texts << Action->text().section(QLatin1Char('\t'), 0, 0);

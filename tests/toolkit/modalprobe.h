@@ -56,7 +56,6 @@ inline void ProbeNextBox(TBoxSeen& Seen, int TriesLeft = 500)
         }
         Seen.OnScreen = Box->screen()->availableGeometry().contains(Box->frameGeometry());
         Seen.Details = Box->detailedText();
-        // Invariant: no button looked at so far opens the details.
         for (QAbstractButton* Button : Box->buttons()) {
             if (Box->buttonRole(Button) == QMessageBox::ActionRole)
                 Seen.DetailsButton = Button->text();

@@ -35,7 +35,6 @@ struct TTimes {
 void OpenDetails(QMessageBox& Box, TTimes& Times)
 {
     QAbstractButton* Details = nullptr;
-    // Invariant: Details is the last button looked at that opens the details.
     for (QAbstractButton* Button : Box.buttons()) {
         if (Box.buttonRole(Button) == QMessageBox::ActionRole)
             Details = Button;
@@ -93,7 +92,6 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
 
     std::vector<long> Lengths;
-    // Invariant: Lengths holds the lengths of the arguments before Index.
     for (int Index = 1; Index < argc; ++Index)
         Lengths.push_back(std::atol(argv[Index]));
     if (Lengths.empty())
