@@ -58,11 +58,16 @@ QString WithVisibleControls(const QString& Text)
 {
     constexpr char16_t Pictures = 0x2400;
     constexpr char16_t Delete = 0x7F;
+    constexpr char16_t NewLine = 0x2424;
     QString Result = Text;
     for (QChar& Char : Result) {
         const char16_t Code = Char.unicode();
-        if ((Code < 0x20 && Code != u'\t' && Code != u'\n') || Code == Delete)
-            Char = QChar(Code == Delete ? char16_t(Pictures + 0x21) : char16_t(Pictures + Code));
+        if (Code < 0x20 && Code != u'\t')
+            Char = QChar(char16_t(Pictures + Code));
+        else if (Code == Delete)
+            Char = QChar(char16_t(Pictures + 0x21));
+        else if (Code == QChar::LineSeparator || Code == QChar::ParagraphSeparator)
+            Char = QChar(NewLine);
     }
     return Result;
 }

@@ -38,11 +38,12 @@ inline constexpr qsizetype LongWordLength = 20;
 // and never before a space; other text is unchanged. Pure.
 QString WithBreaksInLongWords(const QString& Text);
 
-// Returns Text with every control character that a box would show as
-// nothing, or not at all, replaced by its picture from Unicode's Control
-// Pictures block: U+0000 to U+001F become U+2400 to U+241F (a NUL is "␀")
-// and U+007F becomes "␡". Tab and line feed stay, as the spacing and line
-// break they are. Pure.
+// Returns Text with every control character replaced by its picture from
+// Unicode's Control Pictures block, so that the box shows each one and no
+// text can make it taller than its screen: U+0000 to U+001F become U+2400
+// to U+241F (a NUL is "␀", a line feed "␊") and U+007F becomes "␡"; the
+// line and paragraph separators U+2028 and U+2029 become "␤". A tab stays,
+// as the spacing it is. Pure.
 QString WithVisibleControls(const QString& Text);
 
 // Messages up to this many characters are kept whole in the details: a

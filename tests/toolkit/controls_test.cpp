@@ -481,6 +481,7 @@ void TControlsTest::ReportIsReadableWhole_data()
     QTest::newRow("accented letters, two code points each")
         << QLatin1Char('\'') + QStringLiteral("e\u0301").repeated(150) + Rejected;
     QTest::newRow("right-to-left letters") << QLatin1Char('\'') + QStringLiteral("\u05d0").repeated(300) + Rejected;
+    QTest::newRow("many line breaks") << QLatin1Char('\'') + QStringLiteral("7\n").repeated(200) + Rejected;
     QTest::newRow("wide signs") << QLatin1Char('\'') + QStringLiteral("\uff17").repeated(200) + Rejected;
 }
 

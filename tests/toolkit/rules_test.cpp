@@ -386,7 +386,8 @@ void TRulesTest::WithVisibleControlsShowsTheirPictures_data()
     QTest::newRow("unit separator, last control") << QStringLiteral("\x1f") << QStringLiteral("␟");
     QTest::newRow("delete") << QStringLiteral("\x7f") << QStringLiteral("␡");
     QTest::newRow("tab stays") << QStringLiteral("\t5") << QStringLiteral("\t5");
-    QTest::newRow("line feed stays") << QStringLiteral("a\nb") << QStringLiteral("a\nb");
+    QTest::newRow("line feed") << QStringLiteral("a\nb\n") << QStringLiteral("a␊b␊");
+    QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029") << QStringLiteral("a␤b␤");
     QTest::newRow("space and accents stay") << QStringLiteral(" é €") << QStringLiteral(" é €");
     QTest::newRow("empty") << QString() << QString();
 }
