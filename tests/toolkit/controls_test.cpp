@@ -448,8 +448,8 @@ void TControlsTest::LongReportIsFrench()
 
 void TControlsTest::CopiedReportReadsAsShown()
 {
-    const QString Message =
-        QLatin1Char('\'') + QString(150, QLatin1Char('1')) + QStringLiteral("x' n'est pas une valeur entière correcte");
+    const QString Message = QLatin1Char('\'') + QString(150, QLatin1Char('1')) +
+                            QStringLiteral("x' n'est pas une valeur entière correcte");
     TButton Button;
     Button.SetOnClick([&Message] { throw std::runtime_error(Message.toStdString()); });
     QGuiApplication::clipboard()->clear();
@@ -471,18 +471,20 @@ void TControlsTest::CopiedReportReadsAsShown()
 
 void TControlsTest::ReportIsReadableWhole_data()
 {
-    const QString Rejected = QStringLiteral("' n'est pas une valeur entière correcte");
+    // The message that rejects Text.
+    const auto Rejected = [](const QString& Text) {
+        return QLatin1Char('\'') + Text + QStringLiteral("' n'est pas une valeur entière correcte");
+    };
     QTest::addColumn<QString>("Message");
     QTest::newRow("short message") << QStringLiteral("Opération en virgule flottante incorrecte");
-    QTest::newRow("100 ones and an x") << QLatin1Char('\'') + QString(100, QLatin1Char('1')) + QLatin1Char('x') + Rejected;
-    QTest::newRow("150 ones and an x") << QLatin1Char('\'') + QString(150, QLatin1Char('1')) + QLatin1Char('x') + Rejected;
+    QTest::newRow("100 ones and an x") << Rejected(QString(100, QLatin1Char('1')) + QLatin1Char('x'));
+    QTest::newRow("150 ones and an x") << Rejected(QString(150, QLatin1Char('1')) + QLatin1Char('x'));
     QTest::newRow("longest shown whole") << QString(ReportTextLimit - 1, QLatin1Char('7'));
-    QTest::newRow("shortened") << QLatin1Char('\'') + QString(100000, QLatin1Char('7')) + QLatin1Char('x') + Rejected;
-    QTest::newRow("accented letters, two code points each")
-        << QLatin1Char('\'') + QStringLiteral("e\u0301").repeated(150) + Rejected;
-    QTest::newRow("right-to-left letters") << QLatin1Char('\'') + QStringLiteral("\u05d0").repeated(300) + Rejected;
-    QTest::newRow("many line breaks") << QLatin1Char('\'') + QStringLiteral("7\n").repeated(200) + Rejected;
-    QTest::newRow("wide signs") << QLatin1Char('\'') + QStringLiteral("\uff17").repeated(200) + Rejected;
+    QTest::newRow("shortened") << Rejected(QString(100000, QLatin1Char('7')) + QLatin1Char('x'));
+    QTest::newRow("accented letters, two code points each") << Rejected(QStringLiteral("e\u0301").repeated(150));
+    QTest::newRow("right-to-left letters") << Rejected(QStringLiteral("\u05d0").repeated(300));
+    QTest::newRow("many line breaks") << Rejected(QStringLiteral("7\n").repeated(200));
+    QTest::newRow("wide signs") << Rejected(QStringLiteral("\uff17").repeated(200));
 }
 
 void TControlsTest::ReportIsReadableWhole()
