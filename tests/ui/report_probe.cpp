@@ -1,8 +1,8 @@
 // Measures, for the record rather than as a test, how long the report of a
-// rejected paste takes to open its details, for pastes of growing length:
-// from the click on the details button until the details are laid out and
-// painted. Run it on the offscreen platform (measure.sh does); the
-// arguments are the lengths, a million and less by default.
+// rejected paste takes to open its details, for pastes of growing length in
+// three scripts: from the click on the details button until the details
+// are laid out and painted. Run it on the offscreen platform (measure.sh
+// does); the arguments are the lengths, a million and less by default.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "toolkit/tapplication.h"
@@ -96,12 +97,17 @@ int main(int argc, char* argv[])
         Lengths.push_back(std::atol(argv[Index]));
     if (Lengths.empty())
         Lengths = {10000, 100000, 300000, 1000000};
-    for (const long Length : Lengths) {
-        const TTimes Times = TimeReport(QString(Length, QLatin1Char('7')) + QLatin1Char('x'));
-        std::printf("rejected paste of %ld characters: box up in %lld ms, details (%lld characters) "
-                    "open in %lld ms\n",
-                    Length + 1, static_cast<long long>(Times.BoxUp), static_cast<long long>(Times.DetailsLength),
-                    static_cast<long long>(Times.DetailsOpen));
+    // Digits, then two scripts that cost more to lay out: Arabic letters,
+    // joined to each other, and CJK ideographs, from a fallback font.
+    const std::vector<std::pair<const char*, QChar>> Kinds{
+        {"digits", QLatin1Char('7')}, {"Arabic letters", QChar(0x0628)}, {"CJK ideographs", QChar(0x4E00)}};
+    for (const auto& [Name, Char] : Kinds) {
+        for (const long Length : Lengths) {
+            const TTimes Times = TimeReport(QString(Length, Char) + QLatin1Char('x'));
+            std::printf("rejected paste of %ld %s: box up in %lld ms, details (%lld characters) open in %lld ms\n",
+                        Length, Name, static_cast<long long>(Times.BoxUp),
+                        static_cast<long long>(Times.DetailsLength), static_cast<long long>(Times.DetailsOpen));
+        }
     }
     return 0;
 }
