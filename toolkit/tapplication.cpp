@@ -2,18 +2,21 @@
 
 #include <QAbstractButton>
 #include <QIcon>
-#include <QMessageBox>
 #include <QWidget>
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
-#include "fullstop.h"
+#include "core/errors.h"
+
 #include "reporttext.h"
 #include "showstate.h"
 #include "tform.h"
 #include "title.h"
+#include "tmessagebox.h"
 
 TApplication* Application = nullptr;
 
@@ -22,6 +25,9 @@ namespace {
 // The resource that holds the program's main icon, compiled into the
 // executable.
 const QString MainIconResource = QStringLiteral(":/mainicon.ico");
+
+// Qt's French catalogue of its own texts, compiled into the toolkit.
+const QString QtFrenchResource = QStringLiteral(":/translations/qtbase_fr.qm");
 
 const char NoDisplayMessage[] =
     "Quadrane : aucun affichage graphique n'est disponible "
@@ -72,6 +78,12 @@ TApplication::TApplication(int& Argc, char** Argv)
     // The loop ends when the main form closes, not when the last window
     // does: a message box open over a hidden form must not end it.
     setQuitOnLastWindowClosed(false);
+    // The window is French, so Qt's own texts (the boxes' context menus,
+    // the message box's buttons) are French too, whatever the locale.
+    const bool QtFrenchLoaded = FQtFrench.load(QtFrenchResource);
+    assert(QtFrenchLoaded);
+    if (QtFrenchLoaded)
+        installTranslator(&FQtFrench);
     Application = this;
 }
 
@@ -154,7 +166,9 @@ void TApplication::FormClosed(TForm* Form)
 void TApplication::ShowException(const std::exception& Error)
 {
     try {
-        ShowMessageBox(QString::fromStdString(WithFullStop(Error.what())));
+        const auto* CoreError = dynamic_cast<const EQuadraneError*>(&Error);
+        const std::string Message = CoreError != nullptr ? CoreError->Message() : std::string(Error.what());
+        ShowMessageBox(QString::fromStdString(WithFullStop(Message)));
     } catch (...) {
         // Nothing is left to report a failing report with.
     }
@@ -166,13 +180,7 @@ void TApplication::ShowMessageBox(const QString& Message)
     QPointer<QWidget> Active = activeWindow();
 
     const TReportText Report = ReportTextFor(Message);
-    QMessageBox Box(QMessageBox::Critical, FTitle, Report.Text, QMessageBox::Ok, Active.data());
-    Box.setWindowModality(Qt::ApplicationModal);
-    Box.setTextFormat(Qt::PlainText);
-    if (!Report.Details.isEmpty())
-        Box.setDetailedText(Report.Details);
-    Box.setDefaultButton(QMessageBox::Ok);
-    Box.setEscapeButton(QMessageBox::Ok);
+    TMessageBox Box(FTitle, Report.Text, Report.Details, Active.data());
     Box.exec();
 
     if (!Active.isNull())
@@ -181,14 +189,28 @@ void TApplication::ShowMessageBox(const QString& Message)
         Focused->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void TApplication::HandleException() noexcept
+{
+    assert(std::current_exception() != nullptr);
+    try {
+        throw;
+    } catch (const std::exception& Error) {
+        ShowException(Error);
+    } catch (...) {
+        // Making the stand-in error may fail too, when memory is short.
+        try {
+            ShowException(std::runtime_error("Exception inconnue"));
+        } catch (...) {
+        }
+    }
+}
+
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {
     try {
         return QApplication::notify(Receiver, Event);
-    } catch (const std::exception& Error) {
-        ShowException(Error);
     } catch (...) {
-        ShowException(std::runtime_error("Exception inconnue"));
+        HandleException();
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTranslator>
 
 #include <exception>
 
@@ -14,11 +15,12 @@ class TForm;
 
 class TApplication : public QApplication {
 public:
-    // Creates the Qt application from the program's arguments and derives
-    // the title from the executable's file name. Without a display to show
-    // windows on, writes a message to stderr and ends the process with exit
-    // status 1 instead of returning (Qt would abort). Sets the global
-    // Application to this object. Argc and Argv must outlive the object.
+    // Creates the Qt application from the program's arguments, derives the
+    // title from the executable's file name and installs Qt's French texts,
+    // whatever the locale. Without a display to show windows on, writes a
+    // message to stderr and ends the process with exit status 1 instead of
+    // returning (Qt would abort). Sets the global Application to this
+    // object. Argc and Argv must outlive the object.
     explicit TApplication(int& Argc, char** Argv);
 
     // Releases every form created through CreateForm and clears the global
@@ -64,13 +66,21 @@ public:
 
     // Shows Error's message, with the full stop rule applied, in a modal
     // box captioned with the title, with a critical icon and one OK button,
-    // and waits until the user dismisses it. Every window of the program is
+    // and waits until the user dismisses it. The message of one of the
+    // core's errors is its whole Message(), NULs included, rather than
+    // what(), which ends at the first NUL. Every window of the program is
     // disabled meanwhile; afterwards the focus returns to the control that
     // had it. Never throws.
     void ShowException(const std::exception& Error);
 
+    // Reports the exception being handled through ShowException; one that
+    // is no std::exception is reported as "Exception inconnue". The one
+    // report path of every handler's error: call it only inside a catch
+    // block. Never throws.
+    void HandleException() noexcept;
+
     // Delivers Event to Receiver like QApplication::notify, and reports any
-    // exception that escapes a handler through ShowException instead of
+    // exception that escapes a handler through HandleException instead of
     // letting it cross the event loop. Returns false for an event whose
     // delivery threw.
     bool notify(QObject* Receiver, QEvent* Event) override;
@@ -84,6 +94,7 @@ private:
     void ShowMessageBox(const QString& Message);
 
     QString FTitle;
+    QTranslator FQtFrench;
     QPointer<TForm> FMainForm;
     QList<QPointer<TForm>> FForms;
     bool FTerminated = false;

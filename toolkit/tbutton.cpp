@@ -2,8 +2,6 @@
 
 #include <QKeyEvent>
 
-#include <exception>
-#include <stdexcept>
 #include <utility>
 
 #include "tapplication.h"
@@ -44,12 +42,9 @@ void TButton::Click()
     // it and the message loop goes on.
     try {
         FOnClick();
-    } catch (const std::exception& Error) {
-        if (Application != nullptr)
-            Application->ShowException(Error);
     } catch (...) {
         if (Application != nullptr)
-            Application->ShowException(std::runtime_error("Exception inconnue"));
+            Application->HandleException();
     }
 }
 

@@ -1,21 +1,30 @@
 // Tests of the toolkit's controls and application object on real widgets:
 // the memo's lines, the input box's selection, the buttons' keys, the
 // report of an error and the end of the program.
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
 
+#include "core/errors.h"
 #include "modalprobe.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
 #include "toolkit/title.h"
+#include "toolkit/reporttext.h"
 #include "toolkit/tmemo.h"
 
 Q_DECLARE_METATYPE(Qt::FocusReason)
@@ -39,16 +48,33 @@ public:
 };
 
 // An object whose handling of a user event throws, as a handler with an
-// error in it does.
+// error in it does: by default a std::runtime_error, or whatever Thrower
+// throws.
 class TThrowingObject : public QObject {
 public:
+    explicit TThrowingObject(std::function<void()> Thrower = [] {
+        throw std::runtime_error("Panne dans un gestionnaire");
+    })
+        : FThrower(std::move(Thrower))
+    {
+    }
+
     bool event(QEvent* Event) override
     {
         if (Event->type() == QEvent::User)
-            throw std::runtime_error("Panne dans un gestionnaire");
+            FThrower();
         return QObject::event(Event);
     }
+
+private:
+    std::function<void()> FThrower;
 };
+
+// Throws something that is no std::exception.
+[[noreturn]] void ThrowNonStandard()
+{
+    throw 42;
+}
 
 } // namespace
 
@@ -74,6 +100,14 @@ private slots:
     void ButtonIsNeverDefault();
     void HandlerErrorIsReportedAndFocusReturns();
     void NotifyReportsErrorOfAnyHandler();
+    void ContextMenusReadInFrench_data();
+    void ContextMenusReadInFrench();
+    void LongReportIsFrench();
+    void CopiedReportReadsAsShown();
+    void ReportIsReadableWhole_data();
+    void ReportIsReadableWhole();
+    void ErrorsTakeOneReportPath_data();
+    void ErrorsTakeOneReportPath();
     void TitleIsDerivedFromExecutable();
     void ClosingMainFormEndsRun();
     void ClosingOtherFormDoesNotEndRun();
@@ -362,6 +396,145 @@ void TControlsTest::NotifyReportsErrorOfAnyHandler()
     QTRY_VERIFY(Seen.Seen);
     QCOMPARE(Seen.Text, QStringLiteral("Panne dans un gestionnaire."));
     QCOMPARE(Seen.Icon, QMessageBox::Critical);
+}
+
+void TControlsTest::ContextMenusReadInFrench_data()
+{
+    QTest::addColumn<bool>("InputBox");
+    QTest::newRow("input box") << true;
+    QTest::newRow("output box") << false;
+}
+
+void TControlsTest::ContextMenusReadInFrench()
+{
+    QFETCH(bool, InputBox);
+    TEdit Edit;
+    TMemo Memo;
+    QWidget* Box = InputBox ? static_cast<QWidget*>(&Edit) : static_cast<QWidget*>(&Memo);
+    Box->resize(200, 60);
+    Box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Box));
+    // The output box, a scroll area, takes the event in its viewport.
+    QWidget* Target = InputBox ? Box : Memo.viewport();
+    const QPoint Inside(10, 10);
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, Inside, Target->mapToGlobal(Inside));
+    QCoreApplication::sendEvent(Target, &Event);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+    QMenu* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList Texts;
+    for (const QAction* Action : Menu->actions()) {
+        if (!Action->isSeparator())
+            Texts << Action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    Menu->close();
+    const QStringList French{QStringLiteral("&Annuler"),  QStringLiteral("&Rétablir"),
+                             QStringLiteral("Co&uper"),   QStringLiteral("Cop&ier"),
+                             QStringLiteral("Co&ller"),   QStringLiteral("Supprimer"),
+                             QStringLiteral("Tout sélectionner")};
+    QCOMPARE(Texts, French);
+}
+
+void TControlsTest::LongReportIsFrench()
+{
+    TButton Button;
+    Button.SetOnClick([] { throw std::runtime_error(std::string(ReportTextLimit + 1, '7')); });
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    Button.Click();
+    QVERIFY(Seen.Seen);
+    QVERIFY(!Seen.Details.isEmpty());
+    QCOMPARE(Seen.DetailsButton, QStringLiteral("Montrer les détails..."));
+}
+
+void TControlsTest::CopiedReportReadsAsShown()
+{
+    const QString Message = QLatin1Char('\'') + QString(150, QLatin1Char('1')) +
+                            QStringLiteral("x' n'est pas une valeur entière correcte");
+    TButton Button;
+    Button.SetOnClick([&Message] { throw std::runtime_error(Message.toStdString()); });
+    QGuiApplication::clipboard()->clear();
+    QString Copied;
+    QTimer::singleShot(10, [&Copied] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* Label = Box != nullptr ? Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        if (Label == nullptr)
+            return;
+        // The user selects the whole label with the mouse and copies it.
+        Label->setSelection(0, static_cast<int>(Label->text().size()));
+        QTest::keyClick(Label, Qt::Key_C, Qt::ControlModifier);
+        Copied = QGuiApplication::clipboard()->text();
+        Box->button(QMessageBox::Ok)->click();
+    });
+    Button.Click();
+    QCOMPARE(Copied, Message + QLatin1Char('.'));
+}
+
+void TControlsTest::ReportIsReadableWhole_data()
+{
+    // The message that rejects Text.
+    const auto Rejected = [](const QString& Text) {
+        return QLatin1Char('\'') + Text + QStringLiteral("' n'est pas une valeur entière correcte");
+    };
+    QTest::addColumn<QString>("Message");
+    QTest::newRow("short message") << QStringLiteral("Opération en virgule flottante incorrecte");
+    QTest::newRow("100 ones and an x") << Rejected(QString(100, QLatin1Char('1')) + QLatin1Char('x'));
+    QTest::newRow("150 ones and an x") << Rejected(QString(150, QLatin1Char('1')) + QLatin1Char('x'));
+    QTest::newRow("longest shown whole") << QString(ReportTextLimit - 1, QLatin1Char('7'));
+    QTest::newRow("shortened") << Rejected(QString(100000, QLatin1Char('7')) + QLatin1Char('x'));
+    QTest::newRow("accented letters, two code points each") << Rejected(QStringLiteral("e\u0301").repeated(150));
+    QTest::newRow("right-to-left letters") << Rejected(QStringLiteral("\u05d0").repeated(300));
+    QTest::newRow("many line breaks") << Rejected(QStringLiteral("7\n").repeated(200));
+    QTest::newRow("wide signs") << Rejected(QStringLiteral("\uff17").repeated(200));
+}
+
+void TControlsTest::ReportIsReadableWhole()
+{
+    QFETCH(QString, Message);
+    TButton Button;
+    Button.SetOnClick([&Message] { throw std::runtime_error(Message.toStdString()); });
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    Button.Click();
+    QVERIFY(Seen.Seen);
+    QCOMPARE(Seen.Text, ReportTextFor(Message + QLatin1Char('.')).Text);
+    QVERIFY(Seen.TextFits);
+    QVERIFY(Seen.OnScreen);
+}
+
+void TControlsTest::ErrorsTakeOneReportPath_data()
+{
+    QTest::addColumn<bool>("FromButton");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<bool>("CoreError");
+    const QString WithNul = QStringLiteral("'1␀2' n'est pas une valeur entière correcte.");
+    QTest::newRow("non-standard error from a button's handler") << true << "Exception inconnue." << false;
+    QTest::newRow("non-standard error from any event's handler") << false << "Exception inconnue." << false;
+    QTest::newRow("text with a NUL, from a button's handler") << true << WithNul << true;
+    QTest::newRow("text with a NUL, from any event's handler") << false << WithNul << true;
+}
+
+void TControlsTest::ErrorsTakeOneReportPath()
+{
+    QFETCH(bool, FromButton);
+    QFETCH(QString, Text);
+    QFETCH(bool, CoreError);
+    std::function<void()> Thrower = ThrowNonStandard;
+    // The rejected text "1", NUL, "2": its what() ends after the "1".
+    if (CoreError)
+        Thrower = [] { throw EConvertError(std::string_view("1\0" "2", 3)); };
+    TButton Button;
+    Button.SetOnClick(Thrower);
+    TThrowingObject Object(Thrower);
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    if (FromButton)
+        Button.Click();
+    else
+        QCoreApplication::postEvent(&Object, new QEvent(QEvent::User));
+    QTRY_VERIFY(Seen.Seen);
+    QCOMPARE(Seen.Text, Text);
+    QCOMPARE(Seen.Icon, QMessageBox::Critical);
+    QCOMPARE(Seen.Title, Application->Title());
 }
 
 void TControlsTest::TitleIsDerivedFromExecutable()

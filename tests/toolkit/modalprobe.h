@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -15,8 +17,16 @@
 struct TBoxSeen {
     bool Seen = false;
     QString Title;
+    // The text as the user reads it: without the zero-width spaces that
+    // let its long words wrap.
     QString Text;
+    // Every line of the text, wrapped as the box wraps it, lies inside the
+    // box's label.
+    bool TextFits = false;
+    // The whole box, frame included, lies on its screen.
+    bool OnScreen = false;
     QString Details;
+    QString DetailsButton;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons Buttons;
     int ButtonCount = 0;
@@ -38,8 +48,18 @@ inline void ProbeNextBox(TBoxSeen& Seen, int TriesLeft = 500)
         }
         Seen.Seen = true;
         Seen.Title = Box->windowTitle();
-        Seen.Text = Box->text();
+        Seen.Text = Box->text().remove(QChar(0x200B));
+        if (const auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            const QRect Needed = Label->fontMetrics().boundingRect(
+                QRect(0, 0, Label->width(), QWIDGETSIZE_MAX), Qt::TextWordWrap, Label->text());
+            Seen.TextFits = Needed.width() <= Label->width() && Needed.height() <= Label->height();
+        }
+        Seen.OnScreen = Box->screen()->availableGeometry().contains(Box->frameGeometry());
         Seen.Details = Box->detailedText();
+        for (QAbstractButton* Button : Box->buttons()) {
+            if (Box->buttonRole(Button) == QMessageBox::ActionRole)
+                Seen.DetailsButton = Button->text();
+        }
         Seen.Icon = Box->icon();
         Seen.Buttons = Box->standardButtons();
         Seen.ButtonCount = static_cast<int>(Box->buttons().size());

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/fullstop.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/scaling.h"
 #include "toolkit/showstate.h"
@@ -40,6 +39,13 @@ private slots:
     void ReportTextKeepsShortMessagesWhole();
     void ReportTextElidesLongMessagesInTheMiddle();
     void ReportTextNeverSplitsASurrogatePair();
+    void ReportDetailsAreWholeUpToTheirLimit_data();
+    void ReportDetailsAreWholeUpToTheirLimit();
+    void WithBreaksInLongWordsBreaksLongRunsOnly_data();
+    void WithBreaksInLongWordsBreaksLongRunsOnly();
+    void WithVisibleControlsShowsTheirPictures_data();
+    void WithVisibleControlsShowsTheirPictures();
+    void ReportTextShowsControlsInTextAndDetails();
 };
 
 void TRulesTest::DeriveTitleCutsPathAndExtension_data()
@@ -258,7 +264,10 @@ void TRulesTest::ReportTextElidesLongMessagesInTheMiddle()
     const QString Message = QLatin1Char('\'') + QString(1000000, QLatin1Char('7')) +
                             QStringLiteral("x' n'est pas une valeur entière correcte.");
     const TReportText Report = ReportTextFor(Message);
-    QCOMPARE(Report.Details, Message);
+    QCOMPARE(Report.Details,
+             QStringLiteral("Message de 1\u202f000\u202f042 caractères, trop long pour être montré en entier\u202f: "
+                            "en voici le début et la fin.\n\n") +
+                 Message.left(ReportDetailsLimit / 2) + QChar(0x2026) + Message.right(ReportDetailsLimit / 2));
     QCOMPARE(Report.Text.size(), ReportTextLimit + 1);
     QVERIFY(Report.Text.startsWith(QStringLiteral("'777")));
     QCOMPARE(Report.Text.at(ReportTextLimit / 2), QChar(0x2026));
@@ -284,6 +293,123 @@ void TRulesTest::ReportTextNeverSplitsASurrogatePair()
         if (Char.isLowSurrogate())
             QVERIFY(Index > 0 && Report.Text.at(Index - 1).isHighSurrogate());
     }
+}
+
+void TRulesTest::ReportDetailsAreWholeUpToTheirLimit_data()
+{
+    const auto Statement = [](const char* Length) {
+        return QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u202f: "
+                              "en voici le début et la fin.\n\n")
+            .arg(QString::fromUtf8(Length));
+    };
+    QTest::addColumn<QString>("Message");
+    // Empty when the details are the whole message.
+    QTest::addColumn<QString>("Stated");
+    QTest::newRow("just past the box's limit, whole") << QString(ReportTextLimit + 1, QLatin1Char('7')) << QString();
+    QTest::newRow("at the details' limit, whole") << QString(ReportDetailsLimit, QLatin1Char('7')) << QString();
+    QTest::newRow("one more, its length stated")
+        << QString(ReportDetailsLimit + 1, QLatin1Char('7')) << Statement("10\u202f001");
+    QTest::newRow("a million, its length stated")
+        << QString(1000000, QLatin1Char('7')) << Statement("1\u202f000\u202f000");
+    QTest::newRow("length in characters, not code units")
+        << QString::fromUcs4(U"\U0001F600").repeated(ReportDetailsLimit) << Statement("10\u202f000");
+}
+
+void TRulesTest::ReportDetailsAreWholeUpToTheirLimit()
+{
+    QFETCH(QString, Message);
+    QFETCH(QString, Stated);
+    const TReportText Report = ReportTextFor(Message);
+    if (Stated.isEmpty()) {
+        QCOMPARE(Report.Details, Message);
+        return;
+    }
+    QVERIFY(Report.Details.startsWith(Stated));
+    const QString Part = Report.Details.mid(Stated.size());
+    QVERIFY(Part.size() <= ReportDetailsLimit + 1);
+    QCOMPARE(Part.indexOf(QChar(0x2026)), ReportDetailsLimit / 2);
+    QVERIFY(Message.startsWith(Part.left(ReportDetailsLimit / 2)));
+    QVERIFY(Message.endsWith(Part.mid(ReportDetailsLimit / 2 + 1)));
+}
+
+void TRulesTest::WithBreaksInLongWordsBreaksLongRunsOnly_data()
+{
+    // Z marks where a zero-width space goes.
+    const QString Z(QChar(0x200B));
+    const QString Twenty(LongWordLength, QLatin1Char('7'));
+    QString TwentyOneBroken = QStringLiteral("7");
+    // Invariant: TwentyOneBroken holds one more 7 than the breaks in it.
+    while (TwentyOneBroken.size() < 2 * LongWordLength + 1)
+        TwentyOneBroken += Z + QLatin1Char('7');
+    const QString Message = QStringLiteral(" n'est pas une valeur entière correcte.");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<QString>("Shown");
+    QTest::newRow("short words unchanged") << Message << Message;
+    QTest::newRow("run of the longest length unchanged") << Twenty << Twenty;
+    QTest::newRow("one more and it breaks everywhere") << Twenty + QLatin1Char('7') << TwentyOneBroken;
+    QTest::newRow("only the long run breaks, never before a space")
+        << Twenty + QLatin1Char('7') + Message << TwentyOneBroken + Message;
+    QTest::newRow("a letter with its accent stays whole")
+        << QString(LongWordLength, QLatin1Char('e')) + QStringLiteral("e\u0301")
+        << QString(QLatin1Char('e') + Z).repeated(LongWordLength) + QStringLiteral("e\u0301");
+    QTest::newRow("a letter outside the BMP stays whole")
+        << QString(LongWordLength, QLatin1Char('a')) + QStringLiteral("\U0001D400")
+        << QString(QLatin1Char('a') + Z).repeated(LongWordLength) + QStringLiteral("\U0001D400");
+    // A hyphen belongs to the run before it.
+    const QString Words =
+        QString(LongWordLength - 1, QLatin1Char('a')) + QLatin1Char('-') + QString(LongWordLength, QLatin1Char('b'));
+    QTest::newRow("hyphen between words already breaks") << Words << Words;
+    QTest::newRow("hyphen before digits does not")
+        << QStringLiteral("1234567890-1234567890")
+        << QStringLiteral("1Z2Z3Z4Z5Z6Z7Z8Z9Z0Z-Z1Z2Z3Z4Z5Z6Z7Z8Z9Z0").replace(QLatin1Char('Z'), Z);
+    QTest::newRow("no-break space does not")
+        << QStringLiteral("0123456789\u00a00123456789")
+        << QStringLiteral("0Z1Z2Z3Z4Z5Z6Z7Z8Z9\u00a0Z0Z1Z2Z3Z4Z5Z6Z7Z8Z9").replace(QLatin1Char('Z'), Z);
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TRulesTest::WithBreaksInLongWordsBreaksLongRunsOnly()
+{
+    QFETCH(QString, Text);
+    QFETCH(QString, Shown);
+    QCOMPARE(WithBreaksInLongWords(Text), Shown);
+}
+
+void TRulesTest::WithVisibleControlsShowsTheirPictures_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<QString>("Shown");
+    QTest::newRow("NUL inside") << QStringLiteral("'1") + QChar(0) + QStringLiteral("2'") << QStringLiteral("'1␀2'");
+    QTest::newRow("NUL first and last") << QString(QChar(0)) + QLatin1Char('7') + QChar(0) << QStringLiteral("␀7␀");
+    QTest::newRow("escape and bell") << QStringLiteral("\x1b[\a") << QStringLiteral("␛[␇");
+    QTest::newRow("carriage return") << QStringLiteral("a\rb") << QStringLiteral("a␍b");
+    QTest::newRow("unit separator, last control") << QStringLiteral("\x1f") << QStringLiteral("␟");
+    QTest::newRow("delete") << QStringLiteral("\x7f") << QStringLiteral("␡");
+    QTest::newRow("tab stays") << QStringLiteral("\t5") << QStringLiteral("\t5");
+    QTest::newRow("line feed") << QStringLiteral("a\nb\n") << QStringLiteral("a␊b␊");
+    QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029") << QStringLiteral("a␤b␤");
+    QTest::newRow("space and accents stay") << QStringLiteral(" é €") << QStringLiteral(" é €");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TRulesTest::WithVisibleControlsShowsTheirPictures()
+{
+    QFETCH(QString, Text);
+    QFETCH(QString, Shown);
+    QCOMPARE(WithVisibleControls(Text), Shown);
+}
+
+void TRulesTest::ReportTextShowsControlsInTextAndDetails()
+{
+    QString Message = QString(ReportTextLimit, QLatin1Char('7'));
+    Message[0] = QChar(0);
+    Message[ReportTextLimit - 1] = QChar(0);
+    QCOMPARE(ReportTextFor(Message).Text, WithVisibleControls(Message));
+    Message += QChar(0);
+    const TReportText Long = ReportTextFor(Message);
+    QVERIFY(Long.Text.startsWith(QStringLiteral("␀777")));
+    QVERIFY(Long.Text.endsWith(QStringLiteral("777␀␀")));
+    QCOMPARE(Long.Details, WithVisibleControls(Message));
 }
 
 QTEST_APPLESS_MAIN(TRulesTest)

@@ -9,6 +9,9 @@ build=${1:?usage: measure.sh BUILD_DIR}
 cmake --build "$build" --target ui_window_probe ui_tform1_test
 export QT_QPA_PLATFORM=offscreen
 "$build/tests/ui/ui_window_probe"
+# How long the report of a long paste takes to open its details.
+cmake --build "$build" --target ui_report_probe
+"$build/tests/ui/ui_report_probe"
 if command -v valgrind >/dev/null 2>&1; then
     valgrind --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=3 \
         --num-callers=30 "$build/tests/ui/ui_tform1_test" 2>&1 |

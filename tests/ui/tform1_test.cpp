@@ -271,7 +271,8 @@ void TForm1Test::MillionCharacterPasteIsReportedAndWindowStaysUsable()
     Click(Form1->Button1);
     QVERIFY(Seen.Seen);
     const QString Message = QLatin1Char('\'') + Pasted + QStringLiteral("' n'est pas une valeur entière correcte.");
-    QCOMPARE(Seen.Details, Message);
+    QCOMPARE(Seen.Details, ReportTextFor(Message).Details);
+    QCOMPARE(Form1->Edit1->Text(), Pasted);
     QVERIFY(Seen.Text.size() <= ReportTextLimit + 1);
     QVERIFY(Seen.Text.startsWith(QStringLiteral("'7777")));
     QVERIFY(Seen.Text.endsWith(QStringLiteral("7x' n'est pas une valeur entière correcte.")));
