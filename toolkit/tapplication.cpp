@@ -10,8 +10,10 @@
 #include <stdexcept>
 
 #include "fullstop.h"
+#include "quietnotices.h"
 #include "reporttext.h"
 #include "showstate.h"
+#include "taccessible.h"
 #include "tform.h"
 #include "title.h"
 
@@ -33,8 +35,8 @@ QtMessageHandler PreviousHandler = nullptr;
 
 // Turns Qt's fatal error about a platform plugin that cannot start (no
 // display to connect to, mostly) into a message and exit status 1, where Qt
-// itself would abort the process. Every other message goes on to the
-// handler that was installed before.
+// itself would abort the process. Drops the notes IsQuietNotice names.
+// Every other message goes on to the handler that was installed before.
 void PlatformMessageHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
 {
     if (Type == QtFatalMsg && Text.contains(QLatin1String("platform plugin"))) {
@@ -42,6 +44,8 @@ void PlatformMessageHandler(QtMsgType Type, const QMessageLogContext& Context, c
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
+    if (IsQuietNotice(Type, Text))
+        return;
     if (PreviousHandler != nullptr)
         PreviousHandler(Type, Context, Text);
 }
@@ -72,6 +76,7 @@ TApplication::TApplication(int& Argc, char** Argv)
     // The loop ends when the main form closes, not when the last window
     // does: a message box open over a hidden form must not end it.
     setQuitOnLastWindowClosed(false);
+    TAccessible::Install();
     Application = this;
 }
 
