@@ -14,6 +14,7 @@
 #include "reporttext.h"
 #include "showstate.h"
 #include "taccessible.h"
+#include "tcaretblink.h"
 #include "tform.h"
 #include "title.h"
 
@@ -77,6 +78,7 @@ TApplication::TApplication(int& Argc, char** Argv)
     // does: a message box open over a hidden form must not end it.
     setQuitOnLastWindowClosed(false);
     TAccessible::Install();
+    TCaretBlink::Install();
     Application = this;
 }
 

@@ -1,9 +1,13 @@
-// What the program tells assistive technology about its windows, and which
-// of Qt's notes it keeps off standard error. On the offscreen platform,
-// through the accessibility interfaces that Qt's AT-SPI bridge reads.
+// What the program tells assistive technology about its windows (through
+// the accessibility interfaces that Qt's AT-SPI bridge reads), which of
+// Qt's notes it keeps off standard error, and when the caret blinks. On the
+// offscreen platform.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyleHints>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +17,7 @@
 
 #include "toolkit/quietnotices.h"
 #include "toolkit/tapplication.h"
+#include "toolkit/tcaretblink.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
 
@@ -31,9 +36,24 @@ public:
     {
         Edit = new TEdit(this);
         Edit->setGeometry(8, 8, 100, 24);
+        Button = new QPushButton(this);
+        Button->setGeometry(8, 40, 100, 24);
         Loaded();
     }
     TEdit* Edit = nullptr;
+    QPushButton* Button = nullptr;
+};
+
+// Counts the paint events of the object it filters.
+class TPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Paints;
+        return QObject::eventFilter(Watched, Event);
+    }
+    int Paints = 0;
 };
 
 // A form of a class without a meta object of its own.
@@ -91,6 +111,9 @@ private slots:
     void MessageBoxIsModalOnlyWhileModal();
     void QuietNoticeIsTheRuntimeFolderNoteOnly_data();
     void QuietNoticeIsTheRuntimeFolderNoteOnly();
+    void FlashTimeStopsAtLongTexts_data();
+    void FlashTimeStopsAtLongTexts();
+    void LongTextInFocusedBoxStopsTheBlink();
 };
 
 void TPlatformTest::FormsAreWindows()
@@ -189,6 +212,64 @@ void TPlatformTest::QuietNoticeIsTheRuntimeFolderNoteOnly()
     QFETCH(QString, Text);
     QFETCH(bool, Quiet);
     QCOMPARE(IsQuietNotice(Type, Text), Quiet);
+}
+
+void TPlatformTest::FlashTimeStopsAtLongTexts_data()
+{
+    QTest::addColumn<int>("Platform");
+    QTest::addColumn<qsizetype>("Length");
+    QTest::addColumn<int>("FlashTime");
+    QTest::newRow("empty box blinks") << 1000 << qsizetype(0) << 1000;
+    QTest::newRow("a number blinks") << 1000 << qsizetype(20) << 1000;
+    QTest::newRow("just short of long blinks") << 1000 << TCaretBlink::LongText - 1 << 1000;
+    QTest::newRow("long text is steady") << 1000 << TCaretBlink::LongText << 0;
+    QTest::newRow("a million characters are steady") << 1000 << qsizetype(1000000) << 0;
+    QTest::newRow("the platform's rate is kept") << 1200 << qsizetype(9) << 1200;
+    QTest::newRow("a platform without blinking stays so") << 0 << qsizetype(9) << 0;
+}
+
+void TPlatformTest::FlashTimeStopsAtLongTexts()
+{
+    QFETCH(int, Platform);
+    QFETCH(qsizetype, Length);
+    QFETCH(int, FlashTime);
+    QCOMPARE(TCaretBlink::FlashTimeFor(Platform, Length), FlashTime);
+}
+
+void TPlatformTest::LongTextInFocusedBoxStopsTheBlink()
+{
+    const int Platform = QGuiApplication::styleHints()->cursorFlashTime();
+    QVERIFY2(Platform >= 2, "the platform's caret must blink for this test to show anything");
+    TNamedForm Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&Form));
+    Form.Edit->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(Form.Edit->hasFocus());
+
+    const QString Long(TCaretBlink::LongText + 5, QLatin1Char('7'));
+    Form.Edit->SetText(Long);
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    // Idle with the long text: the blinking caret was the only thing that
+    // repainted the box, so over several blink periods nothing paints it.
+    QTest::qWait(50);
+    TPaintCounter Counter;
+    Form.Edit->installEventFilter(&Counter);
+    QTest::qWait(3 * Platform / 2);
+    Form.Edit->removeEventFilter(&Counter);
+    QCOMPARE(Counter.Paints, 0);
+
+    Form.Edit->SetText(QStringLiteral("123"));
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), Platform);
+    Form.Edit->SetText(Long);
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    Form.Button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(Form.Button->hasFocus());
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), Platform);
+    Form.Edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(Form.Edit->hasFocus());
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    Form.Edit->SetText(QString());
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), Platform);
 }
 
 int main(int argc, char* argv[])
