@@ -10,8 +10,8 @@
 # interfaces a screen reader uses (atspi-drive.py): it checks the roles and
 # states of the window and its boxes, decomposes 1001, rejects 12x in a
 # modal alert and quits with "Quitte". This script then requires the
-# program to end with status 0 and to have written nothing on standard
-# error. The weston, D-Bus and program logs land in OUTPUT_DIR.
+# program to end with status 0, and shows what it wrote on standard error.
+# The weston, D-Bus and program logs land in OUTPUT_DIR.
 #
 # Runs in a D-Bus session of its own (dbus-run-session), which starts the
 # accessibility bus on demand. Needs: weston, dbus-run-session, dbus-send,
@@ -124,5 +124,11 @@ kill -0 "$app" 2>/dev/null && fail "the program did not end within 10 s of Quitt
 status=0
 wait "$app" || status=$?
 [ $status -eq 0 ] || fail "the program ended with status $status"
-[ ! -s "$out_dir/quadrane.log" ] || fail "the program wrote on standard error: $(head -c 500 "$out_dir/quadrane.log")"
+# What Qt's Wayland plug-in says depends on the compositor and the graphics
+# stack of the machine, so it is shown, not judged; the X11 runs require
+# silence.
+if [ -s "$out_dir/quadrane.log" ]; then
+    echo "wayland e2e: note, the program wrote on standard error:"
+    head -c 2000 "$out_dir/quadrane.log"
+fi
 echo "wayland e2e: passed"
