@@ -24,8 +24,13 @@ shift $(($# < 2 ? $# : 2))
 lengths=("$@")
 [ ${#lengths[@]} -gt 0 ] || lengths=(9 100000 1000000)
 
-if [ -z "${QUADRANE_MEASURE_IN_SESSION:-}" ]; then
-    export QUADRANE_MEASURE_IN_SESSION=1
+# Runs in a D-Bus session of its own, with a runtime folder of its own for
+# the session's daemons (the accessibility bus puts its socket there).
+if [ -z "${QUADRANE_MEASURE_SCRATCH:-}" ]; then
+    QUADRANE_MEASURE_SCRATCH=$(mktemp -d)
+    export QUADRANE_MEASURE_SCRATCH
+    mkdir -m 700 "$QUADRANE_MEASURE_SCRATCH/runtime"
+    export XDG_RUNTIME_DIR="$QUADRANE_MEASURE_SCRATCH/runtime"
     exec 3>&1 4>&2
     exec dbus-run-session -- "$0" "$program" "$seconds" "${lengths[@]}" >/dev/null 2>&1
 fi
@@ -40,7 +45,7 @@ for candidate in /usr/bin/python3 python3; do
 done
 [ -n "$python" ] || { echo "measure-idle: no Python 3 with pyatspi" >&2; exit 1; }
 
-scratch=$(mktemp -d)
+scratch=$QUADRANE_MEASURE_SCRATCH
 pids=()
 cleanup() {
     local i
@@ -61,8 +66,6 @@ wait_for() {
     done
 }
 
-mkdir -m 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime
 unset WAYLAND_DISPLAY
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$scratch/display" </dev/null >/dev/null 2>&1 &
 pids+=($!)

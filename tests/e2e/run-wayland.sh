@@ -42,17 +42,25 @@ for candidate in /usr/bin/python3 python3; do
 done
 [ -n "$python" ] || { echo "wayland e2e: no Python 3 with pyatspi" >&2; exit 1; }
 
-# Everything below runs in a D-Bus session of its own. The session's
+# Everything below runs in a D-Bus session of its own, whose daemons (the
+# accessibility bus among them, which puts its socket there) get the
+# scratch folder's runtime, configuration and cache folders: runs side by
+# side stay apart, and nothing touches the user's own. The
 # daemons write into a log; this script keeps its own output (on the file
 # descriptors 3 and 4 meanwhile).
-if [ -z "${QUADRANE_E2E_IN_SESSION:-}" ]; then
-    export QUADRANE_E2E_IN_SESSION=1
+if [ -z "${QUADRANE_E2E_SCRATCH:-}" ]; then
+    QUADRANE_E2E_SCRATCH=$(mktemp -d)
+    export QUADRANE_E2E_SCRATCH
+    mkdir -m 700 "$QUADRANE_E2E_SCRATCH/runtime"
+    mkdir "$QUADRANE_E2E_SCRATCH/config" "$QUADRANE_E2E_SCRATCH/cache"
+    export XDG_RUNTIME_DIR="$QUADRANE_E2E_SCRATCH/runtime" XDG_CONFIG_HOME="$QUADRANE_E2E_SCRATCH/config" \
+        XDG_CACHE_HOME="$QUADRANE_E2E_SCRATCH/cache"
     exec 3>&1 4>&2
     exec dbus-run-session -- "$0" "$@" >"$out_dir/dbus-session.log" 2>&1
 fi
 exec 1>&3 2>&4 3>&- 4>&-
 
-scratch=$(mktemp -d)
+scratch=$QUADRANE_E2E_SCRATCH
 pids=()
 
 # Ends the processes this script started, newest first, and removes the
@@ -90,9 +98,6 @@ wait_for() {
     done
 }
 
-mkdir -p "$scratch/runtime" "$scratch/config" "$scratch/cache"
-chmod 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
 unset DISPLAY WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM
 
 socket=quadrane-e2e
@@ -115,9 +120,9 @@ pids+=($app)
 
 "$python" "$here/atspi-drive.py" || fail "driving the program over AT-SPI"
 
-local_deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 10))
 # Polls until the program has gone or the deadline has passed.
-while kill -0 "$app" 2>/dev/null && [ $SECONDS -lt $local_deadline ]; do
+while kill -0 "$app" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
     sleep 0.1
 done
 kill -0 "$app" 2>/dev/null && fail "the program did not end within 10 s of Quitte"
