@@ -35,6 +35,7 @@ REJECTED = "'12x' n'est pas une valeur entière correcte."
 
 
 def fail(message):
+    """Reports message on standard error and ends the run with status 1."""
     print(f"atspi FAILED: {message}", file=sys.stderr)
     sys.exit(1)
 
@@ -57,6 +58,8 @@ def wait_for(what, probe):
 
 
 def children(accessible):
+    """The children of accessible as the program has them now, not as
+    libatspi cached them."""
     accessible.clearCache()
     return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
 
@@ -72,11 +75,13 @@ def descendants(accessible):
 
 
 def states(accessible):
+    """The states of accessible as the program has them now."""
     accessible.clearCache()
     return set(accessible.getState().getStates())
 
 
 def find_application():
+    """The application named quadrane on the accessibility bus, or None."""
     desktop = pyatspi.Registry.getDesktop(0)
     for application in children(desktop):
         if application is not None and application.name == "quadrane":
@@ -85,12 +90,16 @@ def find_application():
 
 
 def only(accessibles, what):
+    """The one element of accessibles; fails, naming what, for none or
+    several."""
     if len(accessibles) != 1:
         fail(f"expected one {what}, found {len(accessibles)}")
     return accessibles[0]
 
 
 def press(button):
+    """Runs the Press action of button, as a screen reader's user does.
+    Qt answers at once and clicks the button from its event loop."""
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     if "Press" not in names:
@@ -99,11 +108,13 @@ def press(button):
 
 
 def text_of(accessible):
+    """The whole text of a text box."""
     text = accessible.queryText()
     return text.getText(0, text.characterCount)
 
 
 def main():
+    """The three steps of the module's description, in turn."""
     # Method calls wait up to 5 s for the program (libatspi's own default
     # is under a second, short for a loaded machine).
     Atspi.set_timeout(5000, 15000)

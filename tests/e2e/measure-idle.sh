@@ -47,6 +47,8 @@ done
 
 scratch=$QUADRANE_MEASURE_SCRATCH
 pids=()
+# Ends the processes this script started, newest first, and removes the
+# scratch folder. Runs on every exit.
 cleanup() {
     local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
