@@ -10,5 +10,5 @@
 // user, /tmp/runtime-<user>, with the owner and the permissions it checks
 // a runtime folder for; the program needs nothing more. Qt's warnings
 // about a runtime folder that is not the user's, has the wrong permissions
-// or cannot be made read differently and stay: those the user can act on.
+// or cannot be made have other texts and stay: the user can act on those.
 bool IsQuietNotice(QtMsgType Type, const QString& Text);

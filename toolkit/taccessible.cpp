@@ -42,17 +42,19 @@ QString TAccessible::text(QAccessible::Text Kind) const
 
 void TAccessible::Install()
 {
-    // Qt keeps factories in a list and asks the last installed first;
-    // installing ours twice would only ask it twice.
+    // Qt asks the factories last installed first; removing ours before
+    // keeps a second call from adding it twice.
     QAccessible::removeFactory(&TAccessible::Factory);
     QAccessible::installFactory(&TAccessible::Factory);
 }
 
 QAccessibleInterface* TAccessible::Factory(const QString& Key, QObject* Object)
 {
-    // Qt calls a factory once per class, from the object's own class up to
-    // QObject: deciding at the first call keeps a form of a derived class
-    // ours and lets Qt's own description stand for everything else.
+    // Qt asks the factories about each class of the object in turn, its
+    // own first, then its bases up to QObject: answering only for the
+    // object's own class decides once per object, and a form of any
+    // derived class is ours while every other object keeps Qt's own
+    // description.
     if (Object == nullptr || !Object->isWidgetType() || Key != QLatin1String(Object->metaObject()->className()))
         return nullptr;
     auto* Widget = static_cast<QWidget*>(Object);
