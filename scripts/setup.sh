@@ -11,6 +11,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+    libxkbcommon-dev
+    qt6-wayland
     fonts-liberation2
 )
 test_packages=(
@@ -18,6 +20,8 @@ test_packages=(
     xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
     desktop-file-utils appstream dpkg-dev file fakeroot groff-base
     python3 valgrind
+    weston
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 bench_packages=(libbenchmark-dev coreutils)
 

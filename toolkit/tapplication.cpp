@@ -12,8 +12,11 @@
 
 #include "core/errors.h"
 
+#include "quietnotices.h"
 #include "reporttext.h"
 #include "showstate.h"
+#include "taccessible.h"
+#include "tcaretblink.h"
 #include "tform.h"
 #include "title.h"
 #include "tmessagebox.h"
@@ -39,8 +42,8 @@ QtMessageHandler PreviousHandler = nullptr;
 
 // Turns Qt's fatal error about a platform plugin that cannot start (no
 // display to connect to, mostly) into a message and exit status 1, where Qt
-// itself would abort the process. Every other message goes on to the
-// handler that was installed before.
+// itself would abort the process. Drops the notes IsQuietNotice names.
+// Every other message goes on to the handler that was installed before.
 void PlatformMessageHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
 {
     if (Type == QtFatalMsg && Text.contains(QLatin1String("platform plugin"))) {
@@ -48,6 +51,8 @@ void PlatformMessageHandler(QtMsgType Type, const QMessageLogContext& Context, c
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
+    if (IsQuietNotice(Type, Text))
+        return;
     if (PreviousHandler != nullptr)
         PreviousHandler(Type, Context, Text);
 }
@@ -84,6 +89,8 @@ TApplication::TApplication(int& Argc, char** Argv)
     assert(QtFrenchLoaded);
     if (QtFrenchLoaded)
         installTranslator(&FQtFrench);
+    TAccessible::Install();
+    TCaretBlink::Install();
     Application = this;
 }
 

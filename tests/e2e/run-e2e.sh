@@ -10,7 +10,8 @@
 # clicks "Décompose!" with the mouse, checks that the program is alive and
 # that the output box changed, saves a screenshot of the window with its
 # frame as OUTPUT_DIR/screenshot-<DPI>dpi.png, closes the window with
-# Alt+F4 and requires exit status 0.
+# Alt+F4 and requires exit status 0 and nothing written on standard error.
+# The first run leaves XDG_RUNTIME_DIR unset.
 #
 # --update-docs copies the 120 dpi screenshot (the window's design
 # resolution) to docs/screenshot.png once every run has passed.
@@ -121,7 +122,11 @@ run_once() {
     pids+=($!)
     wait_for 10 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
-    QT_QPA_PLATFORM=xcb "$program" </dev/null >"$scratch/quadrane-$dpi.log" 2>&1 &
+    # The first run starts the program as su, ssh or a bare X server do,
+    # with no runtime folder named: Qt makes one of its own, quietly.
+    local runtime=()
+    [ "$dpi" != "${dpis[0]}" ] || runtime=(-u XDG_RUNTIME_DIR)
+    env "${runtime[@]}" QT_QPA_PLATFORM=xcb "$program" </dev/null >"$scratch/quadrane-$dpi.log" 2>&1 &
     local app=$!
     pids+=($app)
 
@@ -190,6 +195,8 @@ run_once() {
     local status=0
     wait "$app" || status=$?
     [ $status -eq 0 ] || fail "the program ended with status $status"
+    [ ! -s "$scratch/quadrane-$dpi.log" ] ||
+        fail "the program wrote on standard error: $(head -c 500 "$scratch/quadrane-$dpi.log")"
     echo "e2e: ${dpi} dpi passed; screenshot $out_dir/screenshot-${dpi}dpi.png"
 
     cleanup_run

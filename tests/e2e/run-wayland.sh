@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program on Wayland: weston's headless backend
+# as the compositor, Qt's native Wayland platform, and the accessibility
+# bus to drive it.
+#
+#   run-wayland.sh PROGRAM OUTPUT_DIR
+#
+# The headless backend has no input devices, so nothing can type or click
+# as a user would; the program is driven over AT-SPI instead, through the
+# interfaces a screen reader uses (atspi-drive.py): it checks the roles and
+# states of the window and its boxes, decomposes 1001, rejects 12x in a
+# modal alert and quits with "Quitte". This script then requires the
+# program to end with status 0, and shows what it wrote on standard error.
+# The weston, D-Bus and program logs land in OUTPUT_DIR.
+#
+# Runs in a D-Bus session of its own (dbus-run-session), which starts the
+# accessibility bus on demand. Needs: weston, dbus-run-session, dbus-send,
+# at-spi2-core and Python 3 with pyatspi. Reads no stdin; every wait has a
+# time limit.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 PROGRAM OUTPUT_DIR" >&2
+    exit 2
+fi
+program=$(readlink -f "$1")
+out_dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out_dir"
+out_dir=$(cd "$out_dir" && pwd)
+
+for tool in weston dbus-run-session dbus-send; do
+    command -v "$tool" >/dev/null || { echo "wayland e2e: $tool not found" >&2; exit 1; }
+done
+# Debian's Python carries pyatspi; a python3 earlier on the PATH may not.
+python=
+for candidate in /usr/bin/python3 python3; do
+    if "$candidate" -c 'import pyatspi' >/dev/null 2>&1; then
+        python=$candidate
+        break
+    fi
+done
+[ -n "$python" ] || { echo "wayland e2e: no Python 3 with pyatspi" >&2; exit 1; }
+
+# Everything below runs in a D-Bus session of its own, whose daemons (the
+# accessibility bus among them, which puts its socket there) get the
+# scratch folder's runtime, configuration and cache folders: runs side by
+# side stay apart, and nothing touches the user's own. The
+# daemons write into a log; this script keeps its own output (on the file
+# descriptors 3 and 4 meanwhile).
+if [ -z "${QUADRANE_E2E_SCRATCH:-}" ]; then
+    QUADRANE_E2E_SCRATCH=$(mktemp -d)
+    export QUADRANE_E2E_SCRATCH
+    mkdir -m 700 "$QUADRANE_E2E_SCRATCH/runtime"
+    mkdir "$QUADRANE_E2E_SCRATCH/config" "$QUADRANE_E2E_SCRATCH/cache"
+    export XDG_RUNTIME_DIR="$QUADRANE_E2E_SCRATCH/runtime" XDG_CONFIG_HOME="$QUADRANE_E2E_SCRATCH/config" \
+        XDG_CACHE_HOME="$QUADRANE_E2E_SCRATCH/cache"
+    exec 3>&1 4>&2
+    exec dbus-run-session -- "$0" "$@" >"$out_dir/dbus-session.log" 2>&1
+fi
+exec 1>&3 2>&4 3>&- 4>&-
+
+scratch=$QUADRANE_E2E_SCRATCH
+pids=()
+
+# Ends the processes this script started, newest first, and removes the
+# scratch folder. Runs on every exit.
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "wayland e2e FAILED: $*" >&2
+    for log in "$out_dir"/weston.log "$out_dir"/quadrane.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
+    done
+    exit 1
+}
+
+# Runs the command "$@" every 0.1 s until it succeeds; fails after the
+# given number of seconds. The loop ends either on success or once the
+# deadline, fixed before the first try, has passed.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || fail "timed out after ${seconds}s waiting for $what"
+        sleep 0.1
+    done
+}
+
+unset DISPLAY WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM
+
+socket=quadrane-e2e
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --width=1024 --height=768 \
+    </dev/null >"$out_dir/weston.log" 2>&1 &
+pids+=($!)
+wait_for 15 "weston's socket" test -S "$XDG_RUNTIME_DIR/$socket"
+export WAYLAND_DISPLAY=$socket
+echo "wayland e2e: weston headless on $WAYLAND_DISPLAY"
+
+# Tell the session that a screen reader is about, as Orca does: Qt then
+# connects its AT-SPI bridge. Starts the accessibility bus.
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
+    >/dev/null || fail "could not enable accessibility on the session bus"
+
+QT_QPA_PLATFORM=wayland "$program" </dev/null >"$out_dir/quadrane.log" 2>&1 &
+app=$!
+pids+=($app)
+
+"$python" "$here/atspi-drive.py" || fail "driving the program over AT-SPI"
+
+deadline=$((SECONDS + 10))
+# Polls until the program has gone or the deadline has passed.
+while kill -0 "$app" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+    sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "the program did not end within 10 s of Quitte"
+status=0
+wait "$app" || status=$?
+[ $status -eq 0 ] || fail "the program ended with status $status"
+# What Qt's Wayland plug-in says depends on the compositor and the graphics
+# stack of the machine, so it is shown, not judged; the X11 runs require
+# silence.
+if [ -s "$out_dir/quadrane.log" ]; then
+    echo "wayland e2e: note, the program wrote on standard error:"
+    head -c 2000 "$out_dir/quadrane.log"
+fi
+echo "wayland e2e: passed"

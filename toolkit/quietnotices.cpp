@@ -1,0 +1,7 @@
+#include "quietnotices.h"
+
+bool IsQuietNotice(QtMsgType Type, const QString& Text)
+{
+    return Type == QtWarningMsg &&
+        Text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to "));
+}

@@ -1,0 +1,68 @@
+#include "taccessible.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include <cassert>
+
+#include "tform.h"
+
+TAccessible::TAccessible(QWidget* Widget, QAccessible::Role Role)
+    : QAccessibleWidget(Widget, Role)
+{
+    assert(Widget != nullptr && Widget->isWindow());
+}
+
+QAccessible::State TAccessible::state() const
+{
+    QAccessible::State State = QAccessibleWidget::state();
+    if (widget()->isModal())
+        State.modal = true;
+    return State;
+}
+
+QString TAccessible::text(QAccessible::Text Kind) const
+{
+    const auto* Box = qobject_cast<const QMessageBox*>(widget());
+    if (Box == nullptr)
+        return QAccessibleWidget::text(Kind);
+    switch (Kind) {
+    case QAccessible::Name: {
+        const QString Name = QAccessibleWidget::text(Kind);
+        return Name.isEmpty() ? Box->text() : Name;
+    }
+    case QAccessible::Value:
+        return Box->text();
+    case QAccessible::Help:
+        return Box->informativeText();
+    default:
+        return QAccessibleWidget::text(Kind);
+    }
+}
+
+void TAccessible::Install()
+{
+    // Qt asks the factories last installed first; removing ours before
+    // keeps a second call from adding it twice.
+    QAccessible::removeFactory(&TAccessible::Factory);
+    QAccessible::installFactory(&TAccessible::Factory);
+}
+
+QAccessibleInterface* TAccessible::Factory(const QString& Key, QObject* Object)
+{
+    // Qt asks the factories about each class of the object in turn, its
+    // own first, then its bases up to QObject: answering only for the
+    // object's own class decides once per object, and a form of any
+    // derived class is ours while every other object keeps Qt's own
+    // description.
+    if (Object == nullptr || !Object->isWidgetType() || Key != QLatin1String(Object->metaObject()->className()))
+        return nullptr;
+    auto* Widget = static_cast<QWidget*>(Object);
+    if (!Widget->isWindow())
+        return nullptr;
+    if (qobject_cast<TForm*>(Widget) != nullptr)
+        return new TAccessible(Widget, QAccessible::Window);
+    if (qobject_cast<QMessageBox*>(Widget) != nullptr)
+        return new TAccessible(Widget, QAccessible::AlertMessage);
+    return nullptr;
+}
