@@ -14,7 +14,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Quadrane opens one small window, in French, that splits an odd whole
 number into the two factors closest to its square root, by the
 difference-of-squares search: x^2 - y^2 = (x - y)(x + y). It reads no
-command line or file and stores nothing.")
+file and stores nothing.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")

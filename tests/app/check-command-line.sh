@@ -4,7 +4,9 @@
 # Runs PROGRAM with no display at all (no DISPLAY, WAYLAND_DISPLAY or
 # QT_QPA_PLATFORM) and checks, for each command line of the table below,
 # its exit status and what it writes on standard output and standard
-# error.
+# error. Then checks that Qt's -platform option stands for a display: with
+# -platform offscreen the program starts its window and is still running
+# after two seconds, where without a display it stops at once.
 set -uo pipefail
 program=$1
 version=$2
@@ -52,6 +54,17 @@ check "no display" 1 err "Quadrane : aucun affichage graphique" --
 run --version
 [ "$(cat "$scratch/out")" = "quadrane $version" ] ||
     { echo "FAIL --version: wrote '$(cat "$scratch/out")'" >&2; status=1; }
+
+# -platform offscreen, with one dash and with two, stands for a display.
+for spelling in -platform --platform; do
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 2 \
+        "$program" "$spelling" offscreen >/dev/null 2>"$scratch/err"
+    got=$?
+    if [ "$got" -ne 124 ] || grep -q "aucun affichage" "$scratch/err"; then
+        echo "FAIL $spelling offscreen: stopped with status $got instead of running:" >&2
+        cat "$scratch/err" >&2; status=1
+    fi
+done
 
 [ $status -eq 0 ] && echo "command line: every case passed"
 exit $status
