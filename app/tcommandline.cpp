@@ -62,31 +62,31 @@ TCommandLine::TCommandLine(const QString& ProgramName, const QString& Version)
     };
     // The options that Qt's own help lists for a widgets program on Linux;
     // Qt reads them once the application exists.
-    const auto Qt = [](const char* Name, const char* Description, const char* ValueName = "") {
+    const auto QtOption = [](const char* Name, const char* Description, const char* ValueName = "") {
         return QCommandLineOption(QString::fromUtf8(Name), QString::fromUtf8(Description),
             QString::fromUtf8(ValueName));
     };
     FQtOptions = {
-        Qt("platform", "L'affichage : xcb, wayland, offscreen…", "nom[:options]"),
-        Qt("platformpluginpath", "Le dossier des greffons d'affichage.", "dossier"),
-        Qt("platformtheme", "Le thème de la plateforme.", "thème"),
-        Qt("plugin", "Un greffon de plus à charger ; se répète.", "greffon"),
-        Qt("qwindowgeometry", "La géométrie de la fenêtre (169x225+203+116).", "géométrie"),
-        Qt("qwindowicon", "L'icône des fenêtres.", "icône"),
-        Qt("qwindowtitle", "Le titre de la première fenêtre.", "titre"),
-        Qt("reverse", "Met tout de droite à gauche (mise au point)."),
-        Qt("session", "Reprend une session antérieure.", "session"),
-        Qt("display", "L'affichage X11, au lieu de $DISPLAY.", "affichage"),
-        Qt("name", "Le nom d'instance, selon l'ICCCM 4.1.2.5.", "nom"),
-        Qt("nograb", "Ne capture pas la souris (pour un débogueur)."),
-        Qt("dograb", "Capture la souris, même sous un débogueur."),
-        Qt("visual", "Le numéro du visuel X11 à employer.", "numéro"),
-        Qt("geometry", "Synonyme de -qwindowgeometry.", "géométrie"),
-        Qt("icon", "Synonyme de -qwindowicon.", "icône"),
-        Qt("title", "Synonyme de -qwindowtitle.", "titre"),
-        Qt("style", "Le style des contrôles (Fusion, Windows).", "style"),
-        Qt("stylesheet", "La feuille de style à appliquer.", "fichier"),
-        Qt("widgetcount", "Compte à la fin les contrôles restés en vie."),
+        QtOption("platform", "L'affichage : xcb, wayland, offscreen…", "nom[:options]"),
+        QtOption("platformpluginpath", "Le dossier des greffons d'affichage.", "dossier"),
+        QtOption("platformtheme", "Le thème de la plateforme.", "thème"),
+        QtOption("plugin", "Un greffon de plus à charger ; se répète.", "greffon"),
+        QtOption("qwindowgeometry", "La géométrie de la fenêtre (169x225+203+116).", "géométrie"),
+        QtOption("qwindowicon", "L'icône des fenêtres.", "icône"),
+        QtOption("qwindowtitle", "Le titre de la première fenêtre.", "titre"),
+        QtOption("reverse", "Met tout de droite à gauche (mise au point)."),
+        QtOption("session", "Reprend une session antérieure.", "session"),
+        QtOption("display", "L'affichage X11, au lieu de $DISPLAY.", "affichage"),
+        QtOption("name", "Le nom d'instance, selon l'ICCCM 4.1.2.5.", "nom"),
+        QtOption("nograb", "Ne capture pas la souris (pour un débogueur)."),
+        QtOption("dograb", "Capture la souris, même sous un débogueur."),
+        QtOption("visual", "Le numéro du visuel X11 à employer.", "numéro"),
+        QtOption("geometry", "Synonyme de -qwindowgeometry.", "géométrie"),
+        QtOption("icon", "Synonyme de -qwindowicon.", "icône"),
+        QtOption("title", "Synonyme de -qwindowtitle.", "titre"),
+        QtOption("style", "Le style des contrôles (Fusion, Windows).", "style"),
+        QtOption("stylesheet", "La feuille de style à appliquer.", "fichier"),
+        QtOption("widgetcount", "Compte à la fin les contrôles restés en vie."),
     };
 }
 

@@ -5,8 +5,6 @@
 
 #include "app/tcommandline.h"
 
-Q_DECLARE_METATYPE(TCommandLineAction)
-
 class TCommandLineTest : public QObject {
     Q_OBJECT
 
