@@ -6,7 +6,8 @@
 # its exit status and what it writes on standard output and standard
 # error. Then checks that Qt's -platform option stands for a display: with
 # -platform offscreen the program starts its window and is still running
-# after two seconds, where without a display it stops at once.
+# after two seconds, where without a display it stops at once; and that
+# -display names one.
 set -uo pipefail
 program=$1
 version=$2
@@ -65,6 +66,16 @@ for spelling in -platform --platform; do
         cat "$scratch/err" >&2; status=1
     fi
 done
+
+# -display names an X11 display too: a display that is not there gets the
+# message that it cannot be opened, not the one that there is none.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 \
+    "$program" -display :nonexistent >/dev/null 2>"$scratch/err"
+got=$?
+if [ "$got" -ne 1 ] || ! grep -q "Quadrane : impossible d'ouvrir l'affichage graphique." "$scratch/err"; then
+    echo "FAIL -display: status $got, and not the message that the display cannot be opened:" >&2
+    cat "$scratch/err" >&2; status=1
+fi
 
 [ $status -eq 0 ] && echo "command line: every case passed"
 exit $status
