@@ -37,7 +37,7 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 build="$source_dir/build/default"
-if [ $# -eq 1 ] && [ "$(cd "$1" && pwd)" != "$build" ]; then
+if [ $# -eq 1 ] && [ "$(cd "$1" 2>/dev/null && pwd)" != "$build" ]; then
     echo "check-package: the package presets build from $build, not from $1" >&2
     exit 2
 fi
