@@ -35,7 +35,9 @@ void Write(std::FILE* Stream, const QString& Text)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUADRANE_VERSION));
+    // Kept as 8-bit text, so that tools such as strings find it in the binary.
+    static const char Version[] = QUADRANE_VERSION;
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(Version));
     const TCommandLine CommandLine(QStringLiteral("quadrane"), QCoreApplication::applicationVersion());
     const TCommandLineOutcome Outcome = CommandLine.Parse(ArgumentsOf(argc, argv));
     switch (Outcome.Action) {

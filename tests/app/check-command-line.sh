@@ -56,6 +56,10 @@ run --version
 [ "$(cat "$scratch/out")" = "quadrane $version" ] ||
     { echo "FAIL --version: wrote '$(cat "$scratch/out")'" >&2; status=1; }
 
+# The version is compiled in as text.
+strings -a "$program" | grep -xF "$version" >/dev/null ||
+    { echo "FAIL: strings does not find $version in $program" >&2; status=1; }
+
 # -platform offscreen, with one dash and with two, stands for a display.
 for spelling in -platform --platform; do
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 2 \
