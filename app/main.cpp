@@ -1,10 +1,57 @@
-// The program entry: starts the application, creates the main window, runs
-// the message loop until the window closes, and ends.
+// The program entry: reads the command line, then starts the application,
+// creates the main window, runs the message loop until the window closes,
+// and ends. Help, the version and a wrong command line are answered before
+// the application exists, so they need no display.
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/tcommandline.h"
 #include "toolkit/tapplication.h"
 #include "ui/tform1.h"
 
+namespace {
+
+// The arguments as the process received them, decoded as Qt decodes them.
+QStringList ArgumentsOf(int Argc, char** Argv)
+{
+    QStringList Arguments;
+    for (int Index = 0; Index < Argc; ++Index)
+        Arguments.append(QString::fromLocal8Bit(Argv[Index]));
+    return Arguments;
+}
+
+// Writes Text to Stream in UTF-8, at once.
+void Write(std::FILE* Stream, const QString& Text)
+{
+    std::fputs(Text.toUtf8().constData(), Stream);
+    std::fflush(Stream);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Kept as 8-bit text, so that tools such as strings find it in the binary.
+    static const char Version[] = QUADRANE_VERSION;
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(Version));
+    const TCommandLine CommandLine(QStringLiteral("quadrane"), QCoreApplication::applicationVersion());
+    const TCommandLineOutcome Outcome = CommandLine.Parse(ArgumentsOf(argc, argv));
+    switch (Outcome.Action) {
+    case TCommandLineAction::ShowHelp:
+    case TCommandLineAction::ShowVersion:
+        Write(stdout, Outcome.Text);
+        return EXIT_SUCCESS;
+    case TCommandLineAction::Fail:
+        Write(stderr, Outcome.Text);
+        return EXIT_FAILURE;
+    case TCommandLineAction::Run:
+        break;
+    }
+
     TApplication Program(argc, argv);
     Program.Initialize();
     Program.CreateForm(Form1);

@@ -1,7 +1,63 @@
-# The Debian package, built with `cpack -G DEB` from the build folder. It
-# holds what `cmake --install` puts under /usr. Its name, version and
-# homepage come from project(); the shared libraries it needs are found by
+# The Debian package, built with `cpack --preset deb` (see CMakePresets.json)
+# from the build folder, and the source package, `cpack --preset source`.
+# The Debian package holds what `cmake --install` puts under /usr. Its name,
+# version and homepage come from project(), its Debian revision from the
+# changelog (res/changelog); the shared libraries it needs are found by
 # dpkg-shlibdeps on the installed program.
+#
+# Both packages are reproducible: every timestamp in them, and in the
+# resources compiled into the program, is SOURCE_DATE_EPOCH, taken from the
+# environment when it is set there, else from the last commit, else from
+# the latest changelog entry (in an unpacked source package).
+
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(QUADRANE_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+    set(QUADRANE_SOURCE_DATE_EPOCH "")
+    find_package(Git QUIET)
+    if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+        execute_process(
+            COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+            WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+            OUTPUT_VARIABLE QUADRANE_SOURCE_DATE_EPOCH
+            OUTPUT_STRIP_TRAILING_WHITESPACE
+            RESULT_VARIABLE git_failed
+            ERROR_QUIET)
+        if(git_failed)
+            set(QUADRANE_SOURCE_DATE_EPOCH "")
+        endif()
+        # A new commit moves the epoch: configure again after one.
+        execute_process(
+            COMMAND "${GIT_EXECUTABLE}" rev-parse --path-format=absolute --git-path logs/HEAD
+            WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+            OUTPUT_VARIABLE git_head_log
+            OUTPUT_STRIP_TRAILING_WHITESPACE
+            ERROR_QUIET)
+        if(EXISTS "${git_head_log}")
+            set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_head_log}")
+        endif()
+    endif()
+    if(QUADRANE_SOURCE_DATE_EPOCH STREQUAL "" AND DEFINED QUADRANE_RELEASE_TIME)
+        execute_process(
+            COMMAND date -u -d "${QUADRANE_RELEASE_TIME}" +%s
+            OUTPUT_VARIABLE QUADRANE_SOURCE_DATE_EPOCH
+            OUTPUT_STRIP_TRAILING_WHITESPACE
+            ERROR_QUIET)
+    endif()
+endif()
+if(NOT QUADRANE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(WARNING "No SOURCE_DATE_EPOCH: the packages will carry the time they are built")
+    set(QUADRANE_SOURCE_DATE_EPOCH "")
+else()
+    # Qt's resource compiler stamps each resource with SOURCE_DATE_EPOCH
+    # when it is set, and with the file's time otherwise.
+    set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "env SOURCE_DATE_EPOCH=${QUADRANE_SOURCE_DATE_EPOCH}")
+endif()
+# Read by cpack for each package it builds; it sets SOURCE_DATE_EPOCH for
+# cpack's own archive timestamps.
+configure_file("${CMAKE_CURRENT_LIST_DIR}/QuadraneCPackOptions.cmake.in"
+    "${PROJECT_BINARY_DIR}/QuadraneCPackOptions.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/QuadraneCPackOptions.cmake")
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "quadrane")
@@ -14,10 +70,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Quadrane opens one small window, in French, that splits an odd whole
 number into the two factors closest to its square root, by the
 difference-of-squares search: x^2 - y^2 = (x - y)(x + y). It reads no
-command line or file and stores nothing.")
+file and stores nothing.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE
@@ -25,6 +80,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(DEFINED QUADRANE_DEBIAN_REVISION)
+    set(CPACK_DEBIAN_PACKAGE_RELEASE "${QUADRANE_DEBIAN_REVISION}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION "math")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
@@ -33,6 +91,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's font is found through fontconfig at run time, which
 # dpkg-shlibdeps cannot see; the libraries are added to this by it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# Without it the program runs through XWayland on a Wayland desktop.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The source package: the files of the source tree, rooted at
+# quadrane-VERSION/, without what .gitignore keeps out of the repository
+# (the build folders, editor files) and without the repository itself.
+set(CPACK_SOURCE_GENERATOR "TGZ")
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "quadrane-${PROJECT_VERSION}")
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" source_dir_pattern "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+    "^${source_dir_pattern}/build/"
+    "^${source_dir_pattern}/out/"
+    "^${source_dir_pattern}/\\.git/"
+    "^${source_dir_pattern}/\\.git$"
+    "\\.swp$")
 
 include(CPack)

@@ -18,7 +18,7 @@ packages=(
 test_packages=(
     libgtest-dev clang libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
-    desktop-file-utils appstream dpkg-dev file fakeroot groff-base
+    desktop-file-utils appstream dpkg-dev file fakeroot groff-base lintian
     python3 valgrind
     weston
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -57,15 +58,32 @@ void PlatformMessageHandler(QtMsgType Type, const QMessageLogContext& Context, c
         PreviousHandler(Type, Context, Text);
 }
 
+// True when the arguments Argv[1] to Argv[Argc - 1] choose the platform or
+// name an X11 display, as Qt reads them: -platform or -display, with one
+// dash or two, followed by a value in the next argument.
+bool DisplayChosenByArguments(int Argc, const char* const* Argv)
+{
+    for (int Index = 1; Index + 1 < Argc; ++Index) {
+        const char* Name = Argv[Index];
+        if (Name[0] == '-' && Name[1] == '-')
+            ++Name;
+        if ((std::strcmp(Name, "-platform") == 0 || std::strcmp(Name, "-display") == 0) &&
+            Argv[Index + 1][0] != '\0')
+            return true;
+    }
+    return false;
+}
+
 // Checks, before Qt tries, that there is a display to show windows on: an
-// X11 or Wayland display, or a platform chosen explicitly. Without one,
-// writes a message and ends the process with exit status 1. Also installs
+// X11 or Wayland display, or a platform chosen explicitly, in the
+// environment or by Qt's -platform option. Without one, writes a message
+// and ends the process with exit status 1. Also installs
 // PlatformMessageHandler for a display that is named but cannot be reached.
 // Returns Argc, so that it can run ahead of the QApplication base.
-int& CheckDisplay(int& Argc)
+int& CheckDisplay(int& Argc, char** Argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !DisplayChosenByArguments(Argc, Argv)) {
         std::fputs(NoDisplayMessage, stderr);
         std::fflush(stderr);
         std::exit(EXIT_FAILURE);
@@ -77,7 +95,7 @@ int& CheckDisplay(int& Argc)
 } // namespace
 
 TApplication::TApplication(int& Argc, char** Argv)
-    : QApplication(CheckDisplay(Argc), Argv)
+    : QApplication(CheckDisplay(Argc, Argv), Argv)
     , FTitle(DeriveTitle(QCoreApplication::applicationFilePath()))
 {
     // The loop ends when the main form closes, not when the last window

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# check-man.sh GROFF PAGE: the manual page renders with no warning, and its
-# text names the program's two messages exactly as the program shows them.
+# check-man.sh GROFF PAGE: the manual page renders with no warning, its
+# text names the program's two messages exactly as the program shows them,
+# and it lists the program's options and the chief ones of Qt's.
 set -euo pipefail
 groff=$1
 page=$2
@@ -27,7 +28,8 @@ for wanted in \
     "n'est pas une valeur entière correcte." \
     "Opération en virgule flottante incorrecte." \
     "Décompose!" "Efface" "Quitte" \
-    "EXIT STATUS" "0x"; do
+    "EXIT STATUS" "0x" \
+    "-h, --help" "-v, --version" "-platform name" "-display name"; do
     if ! grep -qF -- "$wanted" <<<"$text"; then
         echo "the page lacks: $wanted" >&2
         status=1

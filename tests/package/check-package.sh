@@ -1,25 +1,46 @@
 #!/usr/bin/env bash
-# check-package.sh BUILD_DIR
+# check-package.sh [--build-source] [BUILD_DIR]
 #
-# Builds the Debian package from a configured and built BUILD_DIR with
-# cpack, lists it and checks that it holds every file an install must hold
-# (BUILD_DIR/tests/package/expected-files.txt), that its name and version
-# come from the project, and that its Depends line has the font package and
-# the Qt Widgets library. Then it tries the package:
+# Builds the Debian package and the source package with the `deb` and
+# `source` package presets from the default build (BUILD_DIR, when given,
+# must be that build's folder, build/default), then checks them:
+#   - the Debian package holds every file an install must hold
+#     (BUILD_DIR/tests/package/expected-files.txt), its name and version
+#     come from the project and its Debian revision from the changelog,
+#     its Depends line has the font package and the Qt Widgets library and
+#     its Recommends line qt6-wayland;
+#   - lintian --pedantic reports no error and no warning, when lintian is
+#     installed;
+#   - the source package is rooted at quadrane-VERSION/ and holds exactly
+#     the files that git tracks (and any new file git does not ignore);
+#   - with --build-source, the source package, unpacked into a scratch
+#     folder, configures and builds with the README's commands and the
+#     program it builds answers --version.
+# Then it tries the Debian package:
 #   - as root: apt-get installs it onto the machine, checks that quadrane is
 #     on the PATH at /usr/bin/quadrane, runs it under Xvfb (the end-to-end
 #     run at 96 dpi) and removes the package again, also on failure;
 #   - otherwise: unpacks it into a scratch root with dpkg-deb -x and runs
 #     the program from there the same way.
-# Prints the package's size. Every step has a time limit.
+# Prints the packages' sizes. Every step has a time limit.
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-    echo "usage: $0 BUILD_DIR" >&2
+build_source=0
+if [ "${1:-}" = "--build-source" ]; then
+    build_source=1
+    shift
+fi
+if [ $# -gt 1 ]; then
+    echo "usage: $0 [--build-source] [BUILD_DIR]" >&2
     exit 2
 fi
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+build="$source_dir/build/default"
+if [ $# -eq 1 ] && [ "$(cd "$1" 2>/dev/null && pwd)" != "$build" ]; then
+    echo "check-package: the package presets build from $build, not from $1" >&2
+    exit 2
+fi
 expected="$build/tests/package/expected-files.txt"
 [ -f "$expected" ] || { echo "check-package: $expected not found; configure with the tests on" >&2; exit 1; }
 
@@ -28,16 +49,27 @@ fail() {
     exit 1
 }
 
-echo "==> building the package"
-timeout 300 cmake --build "$build" >"$build/package-build.log" 2>&1 ||
+cd "$source_dir"
+echo "==> building the packages"
+timeout 300 cmake --build --preset default >"$build/package-build.log" 2>&1 ||
     { tail -n 30 "$build/package-build.log" >&2; fail "the build"; }
 out="$build/package"
 rm -rf "$out"
-timeout 300 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$build/cpack.log" 2>&1 ||
-    { tail -n 30 "$build/cpack.log" >&2; fail "cpack"; }
+for preset in deb source; do
+    timeout 300 cpack --preset "$preset" >"$build/cpack-$preset.log" 2>&1 ||
+        { tail -n 30 "$build/cpack-$preset.log" >&2; fail "cpack --preset $preset"; }
+done
 
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-[ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in CPackConfig.cmake"
+cpack_value() {
+    sed -n "s/^set($1 \"\(.*\)\")\$/\1/p" "$build/CPackConfig.cmake"
+}
+upstream=$(cpack_value CPACK_PACKAGE_VERSION)
+revision=$(cpack_value CPACK_DEBIAN_PACKAGE_RELEASE)
+[ -n "$upstream" ] || fail "no CPACK_PACKAGE_VERSION in CPackConfig.cmake"
+[ -n "$revision" ] || fail "no CPACK_DEBIAN_PACKAGE_RELEASE in CPackConfig.cmake"
+version="$upstream-$revision"
+[[ $(head -n 1 res/changelog) == "quadrane ($version) "* ]] ||
+    fail "the changelog's latest entry is not for $version"
 deb="$out/quadrane_${version}_amd64.deb"
 [ -f "$deb" ] || fail "expected $deb; cpack wrote: $(ls "$out")"
 
@@ -60,7 +92,51 @@ dpkg-deb -f "$deb" Package Version Architecture Section Maintainer Homepage Inst
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qw 'fonts-liberation2' <<<"$depends" || fail "Depends lacks fonts-liberation2"
 grep -qiE '(^|[ ,])libqt6widgets6( |,|$)' <<<"$depends" || fail "Depends lacks libqt6widgets6"
+grep -qw 'qt6-wayland' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-wayland"
 echo "package size: $(stat -c %s "$deb") bytes ($(du -h "$deb" | cut -f1)), installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+
+if command -v lintian >/dev/null; then
+    echo "==> lintian --pedantic"
+    # Info and pedantic tags are printed but pass; errors and warnings fail.
+    timeout 300 lintian --pedantic --info --fail-on error,warning "$deb" ||
+        fail "lintian reports an error or a warning"
+else
+    echo "==> lintian not installed (scripts/setup.sh --test installs it): skipped"
+fi
+
+echo "==> source package"
+tarball="$out/quadrane-$upstream.tar.gz"
+[ -f "$tarball" ] || fail "expected $tarball; cpack wrote: $(ls "$out")"
+echo "source package size: $(stat -c %s "$tarball") bytes ($(du -h "$tarball" | cut -f1))"
+entries=$(tar -tzf "$tarball")
+outside=$(grep -v "^quadrane-$upstream/" <<<"$entries" || true)
+[ -z "$outside" ] || fail "the source package holds entries outside quadrane-$upstream/: $(head -n 5 <<<"$outside")"
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    packed=$(tar -tzvf "$tarball" | awk '$1 !~ /^d/ { print $NF }' | sed "s|^quadrane-$upstream/||" | LC_ALL=C sort)
+    wanted=$(git -C "$source_dir" ls-files --cached --others --exclude-standard | LC_ALL=C sort -u)
+    if [ "$packed" != "$wanted" ]; then
+        diff <(echo "$wanted") <(echo "$packed") | sed 's/^</missing from the source package:/; s/^>/not in git:/' | grep -v '^[0-9]' >&2 || true
+        fail "the source package's files are not the repository's"
+    fi
+    echo "the source package holds the $(wc -l <<<"$packed") files of the repository"
+else
+    echo "not a git checkout: the source package's file list is not compared"
+fi
+if [ $build_source -eq 1 ]; then
+    echo "==> building the unpacked source package with the README's commands"
+    scratch="$out/source-build"
+    mkdir -p "$scratch"
+    tar -xzf "$tarball" -C "$scratch"
+    (
+        cd "$scratch/quadrane-$upstream"
+        export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+        timeout 600 cmake --preset default >"$out/source-build.log" 2>&1 &&
+            timeout 900 cmake --build --preset default >>"$out/source-build.log" 2>&1
+    ) || { tail -n 30 "$out/source-build.log" >&2; fail "the unpacked source package does not build"; }
+    built_version=$("$scratch/quadrane-$upstream/build/default/app/quadrane" --version)
+    [ "$built_version" = "quadrane $upstream" ] || fail "the program built from it says '$built_version'"
+    echo "the unpacked source package builds; its program says: $built_version"
+fi
 
 e2e_out="$build/package/e2e"
 if [ "$(id -u)" -eq 0 ]; then

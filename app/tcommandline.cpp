@@ -1,0 +1,172 @@
+#include "tcommandline.h"
+
+#include <QCommandLineOption>
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+// Every message starts as the program's other messages on standard error
+// do, and ends by pointing to the help.
+const QString MessagePrefix = QStringLiteral("Quadrane : ");
+const QString HelpHint = QStringLiteral("« quadrane --help » liste les options.\n");
+
+// The left column of the help for Option: its names, one-letter names
+// after one dash and longer ones after LongPrefix, then its value in angle
+// brackets when it takes one.
+QString HelpColumn(const QCommandLineOption& Option, const QString& LongPrefix)
+{
+    QStringList Spellings;
+    for (const QString& Name : Option.names())
+        Spellings.append((Name.size() == 1 ? QStringLiteral("-") : LongPrefix) + Name);
+    QString Column = Spellings.join(QStringLiteral(", "));
+    if (!Option.valueName().isEmpty())
+        Column += QStringLiteral(" <") + Option.valueName() + QLatin1Char('>');
+    return Column;
+}
+
+// The name an argument gives, without its one or two leading dashes and
+// without an "=value" part; empty for an argument that is no option.
+QString OptionNameOf(const QString& Argument)
+{
+    if (!Argument.startsWith(QLatin1Char('-')) || Argument.size() < 2)
+        return QString();
+    QString Name = Argument.mid(Argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    const qsizetype Equals = Name.indexOf(QLatin1Char('='));
+    if (Equals >= 0)
+        Name.truncate(Equals);
+    return Name;
+}
+
+// The option of Options that answers to Name, or nullptr.
+const QCommandLineOption* FindOption(const QList<QCommandLineOption>& Options, const QString& Name)
+{
+    const auto Found = std::find_if(Options.cbegin(), Options.cend(),
+        [&Name](const QCommandLineOption& Option) { return Option.names().contains(Name); });
+    return Found == Options.cend() ? nullptr : &*Found;
+}
+
+} // namespace
+
+TCommandLine::TCommandLine(const QString& ProgramName, const QString& Version)
+    : FProgramName(ProgramName)
+    , FVersion(Version)
+{
+    assert(!ProgramName.isEmpty() && !Version.isEmpty());
+    FOwnOptions = {
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+            QStringLiteral("Affiche cette aide et s'arrête.")),
+        QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+            QStringLiteral("Affiche la version et s'arrête.")),
+    };
+    // The options that Qt's own help lists for a widgets program on Linux;
+    // Qt reads them once the application exists.
+    const auto QtOption = [](const char* Name, const char* Description, const char* ValueName = "") {
+        return QCommandLineOption(QString::fromUtf8(Name), QString::fromUtf8(Description),
+            QString::fromUtf8(ValueName));
+    };
+    FQtOptions = {
+        QtOption("platform", "L'affichage : xcb, wayland, offscreen…", "nom[:options]"),
+        QtOption("platformpluginpath", "Le dossier des greffons d'affichage.", "dossier"),
+        QtOption("platformtheme", "Le thème de la plateforme.", "thème"),
+        QtOption("plugin", "Un greffon de plus à charger ; se répète.", "greffon"),
+        QtOption("qwindowgeometry", "La géométrie de la fenêtre (169x225+203+116).", "géométrie"),
+        QtOption("qwindowicon", "L'icône des fenêtres.", "icône"),
+        QtOption("qwindowtitle", "Le titre de la première fenêtre.", "titre"),
+        QtOption("reverse", "Met tout de droite à gauche (mise au point)."),
+        QtOption("session", "Reprend une session antérieure.", "session"),
+        QtOption("display", "L'affichage X11, au lieu de $DISPLAY.", "affichage"),
+        QtOption("name", "Le nom d'instance, selon l'ICCCM 4.1.2.5.", "nom"),
+        QtOption("nograb", "Ne capture pas la souris (pour un débogueur)."),
+        QtOption("dograb", "Capture la souris, même sous un débogueur."),
+        QtOption("visual", "Le numéro du visuel X11 à employer.", "numéro"),
+        QtOption("geometry", "Synonyme de -qwindowgeometry.", "géométrie"),
+        QtOption("icon", "Synonyme de -qwindowicon.", "icône"),
+        QtOption("title", "Synonyme de -qwindowtitle.", "titre"),
+        QtOption("style", "Le style des contrôles (Fusion, Windows).", "style"),
+        QtOption("stylesheet", "La feuille de style à appliquer.", "fichier"),
+        QtOption("widgetcount", "Compte à la fin les contrôles restés en vie."),
+    };
+}
+
+TCommandLineOutcome TCommandLine::Parse(const QStringList& Arguments) const
+{
+    assert(!Arguments.isEmpty());
+    QCommandLineParser Parser;
+    // -platform is one option, as Qt reads it, not -p -l -a -t ...
+    Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    Parser.addOptions(FOwnOptions);
+    Parser.addOptions(FQtOptions);
+    if (!Parser.parse(Arguments))
+        return {TCommandLineAction::Fail, ErrorText(Parser, Arguments)};
+    if (Parser.isSet(FOwnOptions[0]))
+        return {TCommandLineAction::ShowHelp, HelpText()};
+    if (Parser.isSet(FOwnOptions[1]))
+        return {TCommandLineAction::ShowVersion, FProgramName + QLatin1Char(' ') + FVersion + QLatin1Char('\n')};
+    if (!Parser.positionalArguments().isEmpty())
+        return {TCommandLineAction::Fail, ErrorText(Parser, Arguments)};
+    return {TCommandLineAction::Run, QString()};
+}
+
+QString TCommandLine::ErrorText(const QCommandLineParser& Parser, const QStringList& Arguments) const
+{
+    const QStringList Given = Arguments.mid(1);
+    QString What;
+    const QStringList Unknown = Parser.unknownOptionNames();
+    if (!Unknown.isEmpty()) {
+        // Quote the argument as it was typed: the first that names the
+        // first unknown option.
+        const auto Typed = std::find_if(Given.cbegin(), Given.cend(),
+            [&Unknown](const QString& Argument) { return OptionNameOf(Argument) == Unknown.constFirst(); });
+        What = QStringLiteral("option inconnue « %1 ».")
+                   .arg(Typed == Given.cend() ? QStringLiteral("--") + Unknown.constFirst() : *Typed);
+    } else if (!Parser.errorText().isEmpty()) {
+        // The parser knows every option named, so it refused a value: one
+        // given to a flag as --flag=value, or one missing after the last
+        // argument.
+        const QList<QCommandLineOption> All = FOwnOptions + FQtOptions;
+        const auto Flag = std::find_if(Given.cbegin(), Given.cend(), [&All](const QString& Argument) {
+            const QCommandLineOption* Option = FindOption(All, OptionNameOf(Argument));
+            return Option != nullptr && Option->valueName().isEmpty() && Argument.contains(QLatin1Char('='));
+        });
+        const QCommandLineOption* Last = Given.isEmpty() ? nullptr : FindOption(All, OptionNameOf(Given.constLast()));
+        if (Flag != Given.cend())
+            What = QStringLiteral("l'option « %1 » ne prend pas de valeur.").arg(Flag->section(QLatin1Char('='), 0, 0));
+        else if (Last != nullptr && !Last->valueName().isEmpty())
+            What = QStringLiteral("l'option « %1 » attend une valeur.").arg(Given.constLast());
+        else
+            What = Parser.errorText();
+    } else {
+        What = QStringLiteral("argument inattendu « %1 » ; le programme ne lit que des options.")
+                   .arg(Parser.positionalArguments().constFirst());
+    }
+    return MessagePrefix + What + QLatin1Char('\n') + HelpHint;
+}
+
+QString TCommandLine::HelpText() const
+{
+    // The program's own options are written as GNU programs write theirs,
+    // Qt's as Qt's documentation writes them; both spellings work for all.
+    const QString OwnPrefix = QStringLiteral("--");
+    const QString QtPrefix = QStringLiteral("-");
+    qsizetype Width = 0;
+    for (const QCommandLineOption& Option : FOwnOptions)
+        Width = std::max(Width, HelpColumn(Option, OwnPrefix).size());
+    for (const QCommandLineOption& Option : FQtOptions)
+        Width = std::max(Width, HelpColumn(Option, QtPrefix).size());
+
+    const auto Section = [Width](const QString& Heading, const QList<QCommandLineOption>& Options,
+                             const QString& LongPrefix) {
+        QString Text = Heading + QLatin1Char('\n');
+        for (const QCommandLineOption& Option : Options)
+            Text += QStringLiteral("  ") + HelpColumn(Option, LongPrefix).leftJustified(Width + 2)
+                + Option.description() + QLatin1Char('\n');
+        return Text;
+    };
+    return QStringLiteral("Utilisation : %1 [options]\n").arg(FProgramName)
+        + QStringLiteral("Ouvre la fenêtre qui décompose un nombre impair en ses deux facteurs\n"
+                         "les plus proches de sa racine carrée.\n\n")
+        + Section(QStringLiteral("Options :"), FOwnOptions, OwnPrefix) + QLatin1Char('\n')
+        + Section(QStringLiteral("Options de Qt, qui les lit lui-même :"), FQtOptions, QtPrefix);
+}

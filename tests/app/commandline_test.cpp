@@ -1,0 +1,122 @@
+// Table tests of the command line: which action each command line leads
+// to, and what the program writes for it. No Qt application is created, as
+// the program reads its command line before there is one.
+#include <QTest>
+
+#include "app/tcommandline.h"
+
+class TCommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ParseChoosesAction_data();
+    void ParseChoosesAction();
+    void ParseNamesTheWrongArgument_data();
+    void ParseNamesTheWrongArgument();
+    void VersionIsNameAndVersion();
+    void HelpListsEveryOption();
+};
+
+namespace {
+
+const QString Program = QStringLiteral("/usr/bin/quadrane");
+
+TCommandLineOutcome ParseArguments(const QStringList& Given)
+{
+    const TCommandLine CommandLine(QStringLiteral("quadrane"), QStringLiteral("1.0.0"));
+    return CommandLine.Parse(QStringList{Program} + Given);
+}
+
+} // namespace
+
+void TCommandLineTest::ParseChoosesAction_data()
+{
+    QTest::addColumn<QStringList>("Given");
+    QTest::addColumn<TCommandLineAction>("Expected");
+    using A = TCommandLineAction;
+    QTest::newRow("nothing runs") << QStringList{} << A::Run;
+    QTest::newRow("Qt's platform, one dash") << QStringList{"-platform", "offscreen"} << A::Run;
+    QTest::newRow("Qt's platform, two dashes") << QStringList{"--platform", "offscreen"} << A::Run;
+    QTest::newRow("Qt's platform with =") << QStringList{"-platform=offscreen"} << A::Run;
+    QTest::newRow("Qt's flags and values")
+        << QStringList{"-reverse", "-style", "Fusion", "-qwindowtitle", "x", "-nograb", "-widgetcount"} << A::Run;
+    QTest::newRow("a lone -- runs") << QStringList{"--"} << A::Run;
+    QTest::newRow("-h") << QStringList{"-h"} << A::ShowHelp;
+    QTest::newRow("--help") << QStringList{"--help"} << A::ShowHelp;
+    QTest::newRow("-help, as Qt reads one dash") << QStringList{"-help"} << A::ShowHelp;
+    QTest::newRow("help after Qt's options") << QStringList{"-platform", "xcb", "-h"} << A::ShowHelp;
+    QTest::newRow("help wins over version") << QStringList{"-v", "-h"} << A::ShowHelp;
+    QTest::newRow("help wins over a stray argument") << QStringList{"12345", "--help"} << A::ShowHelp;
+    QTest::newRow("-v") << QStringList{"-v"} << A::ShowVersion;
+    QTest::newRow("--version") << QStringList{"--version"} << A::ShowVersion;
+    QTest::newRow("unknown long option") << QStringList{"--bogus"} << A::Fail;
+    QTest::newRow("unknown short option") << QStringList{"-x"} << A::Fail;
+    QTest::newRow("short options do not combine") << QStringList{"-hv"} << A::Fail;
+    QTest::newRow("stray number") << QStringList{"12345"} << A::Fail;
+    QTest::newRow("stray argument after --") << QStringList{"--", "-h"} << A::Fail;
+    QTest::newRow("platform without its value") << QStringList{"-platform"} << A::Fail;
+    QTest::newRow("version given a value") << QStringList{"--version=2"} << A::Fail;
+    QTest::newRow("unknown option beside help") << QStringList{"--bogus", "--help"} << A::Fail;
+}
+
+void TCommandLineTest::ParseChoosesAction()
+{
+    QFETCH(QStringList, Given);
+    QFETCH(TCommandLineAction, Expected);
+    const TCommandLineOutcome Outcome = ParseArguments(Given);
+    QCOMPARE(Outcome.Action, Expected);
+    QCOMPARE(Outcome.Text.isEmpty(), Expected == TCommandLineAction::Run);
+}
+
+void TCommandLineTest::ParseNamesTheWrongArgument_data()
+{
+    QTest::addColumn<QStringList>("Given");
+    QTest::addColumn<QString>("Expected");
+    const QString Hint = QStringLiteral("\n« quadrane --help » liste les options.\n");
+    QTest::newRow("unknown option as typed")
+        << QStringList{"-platform", "xcb", "--bogus=1"}
+        << QStringLiteral("Quadrane : option inconnue « --bogus=1 ».") + Hint;
+    QTest::newRow("first of two unknown options")
+        << QStringList{"-x", "-y"} << QStringLiteral("Quadrane : option inconnue « -x ».") + Hint;
+    QTest::newRow("stray argument")
+        << QStringList{"12345"}
+        << QStringLiteral("Quadrane : argument inattendu « 12345 » ; le programme ne lit que des options.") + Hint;
+    QTest::newRow("missing value")
+        << QStringList{"-reverse", "--style"}
+        << QStringLiteral("Quadrane : l'option « --style » attend une valeur.") + Hint;
+    QTest::newRow("value given to a flag")
+        << QStringList{"-reverse=yes"}
+        << QStringLiteral("Quadrane : l'option « -reverse » ne prend pas de valeur.") + Hint;
+}
+
+void TCommandLineTest::ParseNamesTheWrongArgument()
+{
+    QFETCH(QStringList, Given);
+    QFETCH(QString, Expected);
+    const TCommandLineOutcome Outcome = ParseArguments(Given);
+    QCOMPARE(Outcome.Action, TCommandLineAction::Fail);
+    QCOMPARE(Outcome.Text, Expected);
+}
+
+void TCommandLineTest::VersionIsNameAndVersion()
+{
+    QCOMPARE(ParseArguments({"--version"}).Text, QStringLiteral("quadrane 1.0.0\n"));
+}
+
+void TCommandLineTest::HelpListsEveryOption()
+{
+    const QString Help = ParseArguments({"--help"}).Text;
+    QVERIFY(Help.startsWith(QStringLiteral("Utilisation : quadrane [options]\n")));
+    QVERIFY(Help.endsWith(QLatin1Char('\n')));
+    // Every option that Parse accepts is listed with its value, each on a
+    // line of its own within 79 columns.
+    for (const QString& Line : {QStringLiteral("  -h, --help "), QStringLiteral("  -v, --version "),
+             QStringLiteral("  -platform <nom[:options]> "), QStringLiteral("  -display <affichage> "),
+             QStringLiteral("  -style <style> "), QStringLiteral("  -reverse ")})
+        QVERIFY2(Help.contains(QLatin1Char('\n') + Line), qPrintable(Line));
+    for (const QString& Line : Help.split(QLatin1Char('\n')))
+        QVERIFY2(Line.size() <= 79, qPrintable(Line));
+}
+
+QTEST_APPLESS_MAIN(TCommandLineTest)
+#include "commandline_test.moc"
