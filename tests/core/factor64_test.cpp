@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,6 +9,7 @@
 
 #include "core/factor64.h"
 #include "core/isqrt.h"
+#include "support/namedcase.h"
 
 namespace {
 
@@ -38,17 +37,10 @@ TEST(IsPrime64, MatchesASieveBelowTwoPow20)
         ASSERT_EQ(IsPrime64(N), N >= 2 && !Composite[N]) << N;
 }
 
-struct TPrimeCase {
-    const char* Name;
+struct TPrimeCase : TNamedCase {
     std::uint64_t N;
     bool Prime;
 };
-
-// Names the case in test listings, instead of dumping its bytes.
-void PrintTo(const TPrimeCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 class IsPrime64Test : public testing::TestWithParam<TPrimeCase> {};
 
@@ -74,20 +66,12 @@ const TPrimeCase PrimeCases[] = {
     {"PrimeAboveTwoPow30", 1073741827, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Numbers, IsPrime64Test, testing::ValuesIn(PrimeCases),
-                         [](const testing::TestParamInfo<TPrimeCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, IsPrime64Test, testing::ValuesIn(PrimeCases), TCaseName{});
 
-struct TFactorCase {
-    const char* Name;
+struct TFactorCase : TNamedCase {
     std::uint64_t N;
     std::vector<TPrimePower> Powers;
 };
-
-// Names the case in test listings, instead of dumping its bytes.
-void PrintTo(const TFactorCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 class Factorize64Test : public testing::TestWithParam<TFactorCase> {};
 
@@ -108,8 +92,7 @@ const TFactorCase FactorCases[] = {
     {"PrimesNearTwoPow30", 1152921423002469787, {{1073741783, 1}, {1073741789, 1}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Numbers, Factorize64Test, testing::ValuesIn(FactorCases),
-                         [](const testing::TestParamInfo<TFactorCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, Factorize64Test, testing::ValuesIn(FactorCases), TCaseName{});
 
 TEST(Factorize64, RandomNumbersMultiplyBackFromPrimes)
 {

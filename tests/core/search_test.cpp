@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -9,6 +7,7 @@
 
 #include "core/isqrt.h"
 #include "core/search.h"
+#include "support/namedcase.h"
 
 namespace {
 
@@ -38,19 +37,12 @@ TEST(WalkStart, WrapsOfProductAndLowHalfCancel)
     }
 }
 
-struct TStepCase {
-    const char* Name;
+struct TStepCase : TNamedCase {
     std::int64_t N;
     std::uint64_t Steps;
     std::int64_t First;
     std::int64_t Second;
 };
-
-// Names the case in test listings, instead of dumping its bytes.
-void PrintTo(const TStepCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 class WalkStepsTest : public testing::TestWithParam<TStepCase> {};
 
@@ -86,8 +78,7 @@ const TStepCase StepCases[] = {
     {"SquareOfTwoPow30Minus1", 1152921502459363329, 0, 1073741823, 1073741823},
 };
 
-INSTANTIATE_TEST_SUITE_P(Numbers, WalkStepsTest, testing::ValuesIn(StepCases),
-                         [](const testing::TestParamInfo<TStepCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, WalkStepsTest, testing::ValuesIn(StepCases), TCaseName{});
 
 // Checks that the fast walk reaches the plain walk's state for N, both to
 // the end and when both are cut short at a few limits on the way.
