@@ -19,6 +19,11 @@ struct TDecomposition {
     std::int64_t Second;
 };
 
+// The steps the difference-of-squares walk may take in Decompose before the
+// exact factorisation takes over: enough for the walk to answer wherever it
+// is the cheaper method, N with its two factors close to sqrt(N).
+inline constexpr std::uint64_t WalkBudget = std::uint64_t{1} << 14;
+
 // Decomposes the number written in Text (see TextToInt64 for the accepted
 // forms):
 //   - an even number, zero included, gives TDecompositionKind::Even;
@@ -26,6 +31,5 @@ struct TDecomposition {
 //     is the largest divisor of N not above sqrt(N), Second = N / First;
 //   - a text that is not a number raises EConvertError;
 //   - a negative odd number raises EInvalidOp.
-// Keeps no state; safe to call from any thread. Returns within a second
-// for every input.
+// Keeps no state; safe to call from any thread.
 TDecomposition Decompose(std::string_view Text);

@@ -29,7 +29,9 @@
 
 #include "search.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "isqrt.h"
 
@@ -204,9 +206,19 @@ TFactorPair WalkFactors(const TWalkState& S)
 
 std::optional<TSearchResult> SearchFactors(std::int64_t N)
 {
+    return SearchFactors(N, SearchStepLimit(N));
+}
+
+std::optional<TSearchResult> SearchFactors(std::int64_t N, std::uint64_t MaxSteps)
+{
+    assert(N >= 0 && N % 2 != 0);
     if (IntegerSqrt(static_cast<std::uint64_t>(N)) >= SearchFactorBound)
         return std::nullopt;
-    const TWalkState End = WalkFast(WalkStart(N), SearchStepLimit(N));
+    // Within SearchStepLimit(N) steps x + y stays below the bound, where
+    // WalkFast is exact.
+    const std::uint64_t Limit = std::min(MaxSteps, SearchStepLimit(N));
+    assert(Limit < SearchFactorBound);
+    const TWalkState End = WalkFast(WalkStart(N), Limit);
     if (End.R != 0)
         return std::nullopt;
     return TSearchResult{WalkFactors(End), End.Steps};
