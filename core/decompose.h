@@ -20,9 +20,12 @@ struct TDecomposition {
 };
 
 // The steps the difference-of-squares walk may take in Decompose before the
-// exact factorisation takes over: enough for the walk to answer wherever it
-// is the cheaper method, N with its two factors close to sqrt(N).
-inline constexpr std::uint64_t WalkBudget = std::uint64_t{1} << 14;
+// exact factorisation takes over. The walk answers at once where the two
+// factors are close to sqrt(N); elsewhere its steps are lost. Measured with
+// bench/run.sh: 2^12 steps cost about 2 µs, well below the exact path on
+// numbers with large factors, and keep the median of random numbers of 10
+// to 19 digits at a few µs (2^14 doubles it, 2^16 costs tens of µs).
+inline constexpr std::uint64_t WalkBudget = std::uint64_t{1} << 12;
 
 // Decomposes the number written in Text (see TextToInt64 for the accepted
 // forms):
