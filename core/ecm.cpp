@@ -5,20 +5,24 @@
 #include <cassert>
 #include <cstddef>
 #include <numeric>
-#include <utility>
 
 #include "smallprimes.h"
 
-// Curves are Montgomery curves B y^2 = x^3 + A x^2 + x in
-// Suyama's family, whose group orders are all divisible by 12; points are
-// kept as X:Z in Montgomery form, and A enters as A24 = (A + 2) / 4.
+// Curves are Montgomery curves B y^2 = x^3 + A x^2 + x in Suyama's family,
+// whose group orders are all divisible by 12; points are kept as X:Z in
+// Montgomery form, and A enters as A24 = (A + 2) / 4.
 //
-// Stage 1 multiplies the start point by every prime power up to EcmB1, in
-// 64-bit chunks of their product, each by the Montgomery ladder. Stage 2
-// looks for one more prime q in (EcmB1, EcmB2]: with q = m * EcmD +- j, the
-// point [q]P is the identity modulo p exactly when [m * EcmD]P and [j]P
-// have the same x modulo p, so the products of the cross differences
-// X(mD) Z(j) - X(j) Z(mD) over all such pairs collect every q at once.
+// Stage 1 multiplies the start point by the product of every prime power
+// up to EcmB1, by one Montgomery ladder over that product's bits. The start
+// point is normalised to Z = 1, which saves a product in each of the
+// ladder's additions.
+//
+// Stage 2 looks for one more prime q in (EcmB1, EcmB2]: with q = m * EcmD
+// +- j, the point [q]P is the identity modulo p exactly when [m * EcmD]P and
+// [j]P have the same x modulo p. The baby points [j]P and the giant points
+// [m * EcmD]P are all normalised to Z = 1 by one batched inversion, so each
+// pair costs one product, x(mD) - x(j), multiplied into one of four
+// accumulators that the processor works on side by side.
 
 namespace {
 
@@ -27,43 +31,76 @@ struct TPointXZ {
     std::uint64_t Z;
 };
 
-constexpr std::uint64_t EcmB1 = 125;
+constexpr std::uint64_t EcmB1 = 250;
 constexpr std::uint64_t EcmD = 210;
-constexpr std::uint64_t EcmGiantSteps = 30;
+constexpr std::uint64_t EcmGiantSteps = 60;
 constexpr std::uint64_t EcmB2 = EcmD * EcmGiantSteps;
+// The odd j below EcmD / 2 prime to EcmD = 2 * 3 * 5 * 7: phi(210) / 2.
+constexpr std::size_t EcmBabyCount = 24;
+constexpr std::size_t Accumulators = 4;
 
-// The prime powers up to EcmB1, multiplied together into chunks that each
-// fit in 64 bits.
-constexpr auto EcmStage1Chunks = [] {
-    std::array<std::uint64_t, 16> Chunks{};
-    std::size_t Count = 0;
-    std::uint64_t Chunk = 1;
+// The arithmetic of the curves: TMontgomery's, with the addition that has
+// no wrap to test when N < 2^63 (Narrow).
+template <bool Narrow>
+struct TCurveField {
+    const TMontgomery& M;
+
+    std::uint64_t Add(std::uint64_t A, std::uint64_t B) const
+    {
+        if constexpr (Narrow)
+            return M.AddNarrow(A, B);
+        else
+            return M.Add(A, B);
+    }
+    std::uint64_t Sub(std::uint64_t A, std::uint64_t B) const { return M.Sub(A, B); }
+    std::uint64_t Mul(std::uint64_t A, std::uint64_t B) const { return M.Mul(A, B); }
+};
+
+// The product of the prime powers up to EcmB1, as little-endian 64-bit
+// words.
+struct TStage1Scalar {
+    std::array<std::uint64_t, 8> Words;
+    std::size_t Count;
+};
+
+constexpr TStage1Scalar Stage1Scalar = [] {
+    TStage1Scalar S{};
+    S.Words[0] = 1;
+    S.Count = 1;
     for (std::uint64_t P = 2; P <= EcmB1; ++P) {
         if (!IsSmallPrime(P))
             continue;
         std::uint64_t Power = P;
         while (Power * P <= EcmB1)
             Power *= P;
-        if (Chunk > ~std::uint64_t{0} / Power) {
-            Chunks[Count++] = Chunk;
-            Chunk = 1;
+        // S *= Power, word by word with the carry.
+        std::uint64_t Carry = 0;
+        for (std::size_t I = 0; I < S.Count; ++I) {
+            const TUInt128 Product = TUInt128{S.Words[I]} * Power + Carry;
+            S.Words[I] = static_cast<std::uint64_t>(Product);
+            Carry = static_cast<std::uint64_t>(Product >> 64);
         }
-        Chunk *= Power;
+        if (Carry != 0)
+            S.Words[S.Count++] = Carry;
     }
-    Chunks[Count++] = Chunk;
-    return std::pair{Chunks, Count};
+    return S;
 }();
+
+// The product of the prime powers up to 250 has 354 bits: six words.
+static_assert(Stage1Scalar.Count == 6 && Stage1Scalar.Words[5] >> 33 == 1);
 
 // The odd j below EcmD / 2 prime to EcmD: every prime above EcmD / 2 is
 // m * EcmD + j or m * EcmD - j for one of them.
 constexpr auto EcmBabies = [] {
-    std::array<std::uint64_t, 24> Babies{};
+    std::array<std::uint64_t, EcmBabyCount> Babies{};
     std::size_t Count = 0;
     for (std::uint64_t J = 1; J < EcmD / 2; J += 2)
         if (std::gcd(J, EcmD) == 1)
             Babies[Count++] = J;
     return Babies;
 }();
+
+static_assert(EcmBabies.back() == 103, "EcmBabyCount is the count of the odd j below 105 prime to 210");
 
 // For each giant step m in [1, EcmGiantSteps] a bit per baby j: set when
 // m * EcmD + j or m * EcmD - j is a prime in (EcmB1, EcmB2].
@@ -80,40 +117,79 @@ constexpr auto EcmPairs = [] {
 }();
 
 // 2P on the curve of A24.
-TPointXZ Double(const TMontgomery& M, const TPointXZ& P, std::uint64_t A24)
+template <class TField>
+TPointXZ Double(const TField& F, const TPointXZ& P, std::uint64_t A24)
 {
-    const std::uint64_t Sum = M.Add(P.X, P.Z);
-    const std::uint64_t Difference = M.Sub(P.X, P.Z);
-    const std::uint64_t Sum2 = M.Mul(Sum, Sum);
-    const std::uint64_t Difference2 = M.Mul(Difference, Difference);
-    const std::uint64_t FourXZ = M.Sub(Sum2, Difference2);
-    return TPointXZ{M.Mul(Sum2, Difference2), M.Mul(FourXZ, M.Add(Difference2, M.Mul(A24, FourXZ)))};
+    const std::uint64_t Sum = F.Add(P.X, P.Z);
+    const std::uint64_t Difference = F.Sub(P.X, P.Z);
+    const std::uint64_t Sum2 = F.Mul(Sum, Sum);
+    const std::uint64_t Difference2 = F.Mul(Difference, Difference);
+    const std::uint64_t FourXZ = F.Sub(Sum2, Difference2);
+    return TPointXZ{F.Mul(Sum2, Difference2), F.Mul(FourXZ, F.Add(Difference2, F.Mul(A24, FourXZ)))};
 }
 
 // P + Q, given Base = P - Q.
-TPointXZ Add(const TMontgomery& M, const TPointXZ& P, const TPointXZ& Q, const TPointXZ& Base)
+template <class TField>
+TPointXZ Add(const TField& F, const TPointXZ& P, const TPointXZ& Q, const TPointXZ& Base)
 {
-    const std::uint64_t U = M.Mul(M.Sub(P.X, P.Z), M.Add(Q.X, Q.Z));
-    const std::uint64_t V = M.Mul(M.Add(P.X, P.Z), M.Sub(Q.X, Q.Z));
-    const std::uint64_t Plus = M.Add(U, V);
-    const std::uint64_t Minus = M.Sub(U, V);
-    return TPointXZ{M.Mul(Base.Z, M.Mul(Plus, Plus)), M.Mul(Base.X, M.Mul(Minus, Minus))};
+    const std::uint64_t U = F.Mul(F.Sub(P.X, P.Z), F.Add(Q.X, Q.Z));
+    const std::uint64_t V = F.Mul(F.Add(P.X, P.Z), F.Sub(Q.X, Q.Z));
+    const std::uint64_t Plus = F.Add(U, V);
+    const std::uint64_t Minus = F.Sub(U, V);
+    return TPointXZ{F.Mul(Base.Z, F.Mul(Plus, Plus)), F.Mul(Base.X, F.Mul(Minus, Minus))};
+}
+
+// P + Q, given P - Q = (BaseX : 1).
+template <class TField>
+TPointXZ AddNormalBase(const TField& F, const TPointXZ& P, const TPointXZ& Q, std::uint64_t BaseX)
+{
+    const std::uint64_t U = F.Mul(F.Sub(P.X, P.Z), F.Add(Q.X, Q.Z));
+    const std::uint64_t V = F.Mul(F.Add(P.X, P.Z), F.Sub(Q.X, Q.Z));
+    const std::uint64_t Plus = F.Add(U, V);
+    const std::uint64_t Minus = F.Sub(U, V);
+    return TPointXZ{F.Mul(Plus, Plus), F.Mul(BaseX, F.Mul(Minus, Minus))};
 }
 
 // [K]P for K >= 1, by the Montgomery ladder.
-TPointXZ Multiply(const TMontgomery& M, const TPointXZ& P, std::uint64_t K, std::uint64_t A24)
+template <class TField>
+TPointXZ Multiply(const TField& F, const TPointXZ& P, std::uint64_t K, std::uint64_t A24)
 {
     TPointXZ Low = P;
-    TPointXZ High = Double(M, P, A24);
+    TPointXZ High = Double(F, P, A24);
     // Invariant: Low = [k]P and High = [k + 1]P, where k is the value of the
     // bits of K above Bit.
     for (int Bit = 62 - std::countl_zero(K); Bit >= 0; --Bit) {
         if ((K >> Bit) & 1) {
-            Low = Add(M, High, Low, P);
-            High = Double(M, High, A24);
+            Low = Add(F, High, Low, P);
+            High = Double(F, High, A24);
         } else {
-            High = Add(M, High, Low, P);
-            Low = Double(M, Low, A24);
+            High = Add(F, High, Low, P);
+            Low = Double(F, Low, A24);
+        }
+    }
+    return Low;
+}
+
+// [Stage1Scalar](PX : 1), by the Montgomery ladder over the scalar's bits.
+// The bits are the same for every curve but too many to predict, so each
+// step selects its operands without a branch.
+template <class TField>
+TPointXZ MultiplyStage1(const TField& F, std::uint64_t PX, std::uint64_t A24)
+{
+    const TPointXZ P{PX, F.M.One()};
+    TPointXZ Low = P;
+    TPointXZ High = Double(F, P, A24);
+    // Invariant: Low = [k]P and High = [k + 1]P, where k is the value of the
+    // scalar's bits above the current one.
+    for (std::size_t W = Stage1Scalar.Count; W-- > 0;) {
+        const std::uint64_t Word = Stage1Scalar.Words[W];
+        const int Top = W + 1 == Stage1Scalar.Count ? 62 - std::countl_zero(Word) : 63;
+        for (int Bit = Top; Bit >= 0; --Bit) {
+            const bool One = (Word >> Bit) & 1;
+            const TPointXZ Sum = AddNormalBase(F, High, Low, PX);
+            const TPointXZ Twice = Double(F, One ? High : Low, A24);
+            Low = One ? Sum : Twice;
+            High = One ? Twice : Sum;
         }
     }
     return Low;
@@ -146,68 +222,119 @@ std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inv
     return R;
 }
 
+// The inverse of X, in Montgomery form, as a value in Montgomery form, into
+// Inverse; returns gcd(X, N), which is 1 when the inverse exists.
+std::uint64_t InverseMontgomery(const TMontgomery& M, std::uint64_t X, std::uint64_t& Inverse)
+{
+    std::uint64_t Plain = 0;
+    const std::uint64_t G = InverseModulo(M.From(X), M.Modulus(), Plain);
+    Inverse = M.To(Plain);
+    return G;
+}
+
+// Normalises Points[0, Count) to Z = 1 in place, leaving x = X / Z in X,
+// by one inversion and three products a point (Montgomery's trick).
+// Returns gcd(N, product of the Z), which is 1 when every Z is invertible.
+template <class TField, std::size_t Size>
+std::uint64_t Normalise(const TField& F, std::array<TPointXZ, Size>& Points)
+{
+    // Prefix[i] = Z[0] * ... * Z[i].
+    std::array<std::uint64_t, Size> Prefix{};
+    Prefix[0] = Points[0].Z;
+    for (std::size_t I = 1; I < Size; ++I)
+        Prefix[I] = F.Mul(Prefix[I - 1], Points[I].Z);
+    std::uint64_t Inverse = 0;
+    const std::uint64_t G = InverseMontgomery(F.M, Prefix[Size - 1], Inverse);
+    if (G != 1)
+        return G;
+    // Invariant: Inverse = 1 / (Z[0] * ... * Z[I]).
+    for (std::size_t I = Size - 1; I > 0; --I) {
+        const std::uint64_t InverseZ = F.Mul(Inverse, Prefix[I - 1]);
+        Inverse = F.Mul(Inverse, Points[I].Z);
+        Points[I].X = F.Mul(Points[I].X, InverseZ);
+        Points[I].Z = F.M.One();
+    }
+    Points[0].X = F.Mul(Points[0].X, Inverse);
+    Points[0].Z = F.M.One();
+    return 1;
+}
+
+// EcmCurve for the field F.
+template <class TField>
+std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
+{
+    const std::uint64_t N = F.M.Modulus();
+    // u = sigma^2 - 5, v = 4 sigma; the start point is (u^3 : v^3) and
+    // A24 = (v - u)^3 (3u + v) / (16 u^3 v). One inversion, of
+    // 16 u^3 v * v^3, gives both A24 and the normalised x = u^3 / v^3.
+    const std::uint64_t S = F.M.To(Sigma);
+    const std::uint64_t U = F.Sub(F.Mul(S, S), F.M.To(5));
+    const std::uint64_t V = F.Add(F.Add(S, S), F.Add(S, S));
+    const std::uint64_t U3 = F.Mul(F.Mul(U, U), U);
+    const std::uint64_t V3 = F.Mul(F.Mul(V, V), V);
+    const std::uint64_t VMinusU = F.Sub(V, U);
+    const std::uint64_t Numerator =
+        F.Mul(F.Mul(F.Mul(VMinusU, VMinusU), VMinusU), F.Add(F.Add(F.Add(U, U), U), V));
+    const std::uint64_t Denominator = F.Mul(F.Mul(F.Mul(F.M.To(16), U3), V), V3);
+    std::uint64_t Inverse = 0;
+    if (const std::uint64_t G = InverseMontgomery(F.M, Denominator, Inverse); G != 1)
+        return ProperDivisor(G, N);
+    const std::uint64_t A24 = F.Mul(F.Mul(Numerator, V3), Inverse);
+    const std::uint64_t StartX = F.Mul(F.Mul(F.Mul(F.M.To(16), U3), F.Mul(U3, V)), Inverse);
+
+    // Stage 1.
+    const TPointXZ P = MultiplyStage1(F, StartX, A24);
+    if (const std::uint64_t G = std::gcd(P.Z, N); G != 1)
+        return ProperDivisor(G, N);
+
+    // Stage 2. Babies [j]P for the odd j, by steps of 2P, then the giants
+    // [m D]P for m = 1 ... EcmGiantSteps; all of them normalised.
+    std::array<TPointXZ, EcmBabyCount + EcmGiantSteps> Points{};
+    const TPointXZ Twice = Double(F, P, A24);
+    TPointXZ Previous = P;
+    TPointXZ Current = Add(F, Twice, P, P);
+    std::size_t Found = 0;
+    Points[Found++] = P;
+    // Invariant: Previous = [J - 2]P, Current = [J]P, and Points[0, Found)
+    // holds the babies below J.
+    for (std::uint64_t J = 3; J < EcmD / 2; J += 2) {
+        if (Found < EcmBabyCount && EcmBabies[Found] == J)
+            Points[Found++] = Current;
+        const TPointXZ Next = Add(F, Current, Twice, Previous);
+        Previous = Current;
+        Current = Next;
+    }
+    const TPointXZ Step = Multiply(F, P, EcmD, A24);
+    Points[EcmBabyCount] = Step;
+    Points[EcmBabyCount + 1] = Double(F, Step, A24);
+    for (std::size_t I = EcmBabyCount + 2; I < Points.size(); ++I)
+        Points[I] = Add(F, Points[I - 1], Step, Points[I - 2]);
+    if (const std::uint64_t G = Normalise(F, Points); G != 1)
+        return ProperDivisor(G, N);
+
+    // The products of x(mD) - x(j) over the pairs, dealt out in turn to the
+    // accumulators.
+    std::array<std::uint64_t, Accumulators> Products{};
+    Products.fill(F.M.One());
+    std::size_t Next = 0;
+    for (std::uint64_t Mi = 1; Mi <= EcmGiantSteps; ++Mi) {
+        const std::uint64_t GiantX = Points[EcmBabyCount + Mi - 1].X;
+        for (std::uint32_t Bits = EcmPairs[Mi]; Bits != 0; Bits &= Bits - 1) {
+            const auto I = static_cast<std::size_t>(std::countr_zero(Bits));
+            Products[Next] = F.Mul(Products[Next], F.Sub(GiantX, Points[I].X));
+            Next = (Next + 1) % Accumulators;
+        }
+    }
+    const std::uint64_t Product = F.Mul(F.Mul(Products[0], Products[1]), F.Mul(Products[2], Products[3]));
+    return ProperDivisor(std::gcd(Product, N), N);
+}
+
 } // namespace
 
 std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)
 {
-    const std::uint64_t N = M.Modulus();
-    // u = sigma^2 - 5, v = 4 sigma; the start point is (u^3 : v^3) and
-    // A24 = (v - u)^3 (3u + v) / (16 u^3 v).
-    const std::uint64_t S = M.To(Sigma % N);
-    const std::uint64_t U = M.Sub(M.Mul(S, S), M.To(5 % N));
-    const std::uint64_t V = M.Add(M.Add(S, S), M.Add(S, S));
-    const std::uint64_t U3 = M.Mul(M.Mul(U, U), U);
-    const std::uint64_t V3 = M.Mul(M.Mul(V, V), V);
-    const std::uint64_t VMinusU = M.Sub(V, U);
-    const std::uint64_t Numerator =
-        M.Mul(M.Mul(M.Mul(VMinusU, VMinusU), VMinusU), M.Add(M.Add(M.Add(U, U), U), V));
-    const std::uint64_t Sixteen = M.To(16 % N);
-    const std::uint64_t Denominator = M.Mul(M.Mul(Sixteen, U3), V);
-
-    std::uint64_t Inverse = 0;
-    const std::uint64_t G = InverseModulo(M.From(Denominator), N, Inverse);
-    if (G != 1)
-        return ProperDivisor(G, N);
-    const std::uint64_t A24 = M.Mul(Numerator, M.To(Inverse));
-
-    // Stage 1.
-    TPointXZ P{U3, V3};
-    for (std::size_t I = 0; I < EcmStage1Chunks.second; ++I)
-        P = Multiply(M, P, EcmStage1Chunks.first[I], A24);
-    if (const std::uint64_t G1 = std::gcd(P.Z, N); G1 != 1)
-        return ProperDivisor(G1, N);
-
-    // Stage 2. Babies [j]P for the odd j, by steps of 2P.
-    std::array<TPointXZ, EcmBabies.size()> Babies{};
-    const TPointXZ Twice = Double(M, P, A24);
-    TPointXZ Previous = P;          // [j - 2]P
-    TPointXZ Current = Add(M, Twice, P, P); // [3]P
-    std::size_t Found = 0;
-    Babies[Found++] = P;
-    // Invariant: Previous = [J - 2]P, Current = [J]P.
-    for (std::uint64_t J = 3; J < EcmD / 2; J += 2) {
-        if (Found < Babies.size() && EcmBabies[Found] == J)
-            Babies[Found++] = Current;
-        const TPointXZ Next = Add(M, Current, Twice, Previous);
-        Previous = Current;
-        Current = Next;
-    }
-
-    // Giants [m D]P for m = 1, 2, ...; the product of the cross differences
-    // collects every prime of stage 2.
-    const TPointXZ Step = Multiply(M, P, EcmD, A24);
-    TPointXZ GiantPrevious = Step;
-    TPointXZ Giant = Step;
-    std::uint64_t Product = M.One();
-    // Invariant: Giant = [m D]P and GiantPrevious = [(m - 1) D]P (for m = 1
-    // both are [D]P, which the first step does not use).
-    for (std::uint64_t Mi = 1; Mi <= EcmGiantSteps; ++Mi) {
-        for (std::size_t I = 0; I < Babies.size(); ++I)
-            if ((EcmPairs[Mi] >> I) & 1)
-                Product = M.Mul(Product, M.Sub(M.Mul(Giant.X, Babies[I].Z), M.Mul(Babies[I].X, Giant.Z)));
-        const TPointXZ Next = Mi == 1 ? Double(M, Step, A24) : Add(M, Giant, Step, GiantPrevious);
-        GiantPrevious = Giant;
-        Giant = Next;
-    }
-    return ProperDivisor(std::gcd(Product, N), N);
+    assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Sigma >= 6);
+    if (M.Modulus() >> 63 == 0)
+        return RunCurve(TCurveField<true>{M}, Sigma);
+    return RunCurve(TCurveField<false>{M}, Sigma);
 }

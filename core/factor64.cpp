@@ -22,7 +22,7 @@ constexpr std::uint64_t EcmCurves = 200;
 constexpr std::uint64_t EcmThreshold = std::uint64_t{1} << 44;
 // Rho's first try before the curves: cycles up to this length find most
 // factors below about 2^16 sooner than any curve.
-constexpr std::uint64_t ShortRhoRound = 128;
+constexpr std::uint64_t ShortRhoRound = 64;
 
 // A non-trivial divisor of the odd composite N (not a prime power of a
 // small prime: trial division has removed those). A short rho first, for

@@ -37,8 +37,9 @@ public:
     // 1 in Montgomery form.
     std::uint64_t One() const { return FOne; }
 
-    // X in [0, N) into Montgomery form.
-    std::uint64_t To(std::uint64_t X) const { return static_cast<std::uint64_t>((TUInt128{X} << 64) % FN); }
+    // Any 64-bit X, taken modulo N, into Montgomery form: the product with
+    // 2^128 mod N, with no division.
+    std::uint64_t To(std::uint64_t X) const { return Reduce(TUInt128{X} * FR2); }
 
     // A value in Montgomery form back to [0, N).
     std::uint64_t From(std::uint64_t X) const { return Reduce(TUInt128{X}); }
@@ -54,6 +55,14 @@ public:
         // without a branch, since the outcome is unpredictable.
         const bool Over = (S < A) | (S >= FN);
         return Over ? S - FN : S;
+    }
+
+    // A + B mod N, for N < 2^63, where the sum cannot wrap.
+    std::uint64_t AddNarrow(std::uint64_t A, std::uint64_t B) const
+    {
+        assert(FN >> 63 == 0);
+        const std::uint64_t S = A + B;
+        return S >= FN ? S - FN : S;
     }
 
     // A - B mod N.
@@ -78,6 +87,7 @@ private:
     std::uint64_t FN;
     std::uint64_t FInverse;
     std::uint64_t FOne;
+    std::uint64_t FR2;
 };
 
 // X^E in Montgomery form, for X in Montgomery form.
