@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <numeric>
+#include <type_traits>
 
 #include "smallprimes.h"
 
@@ -37,12 +38,12 @@ constexpr std::uint64_t EcmGiantSteps = 60;
 constexpr std::uint64_t EcmB2 = EcmD * EcmGiantSteps;
 // The odd j below EcmD / 2 prime to EcmD = 2 * 3 * 5 * 7: phi(210) / 2.
 constexpr std::size_t EcmBabyCount = 24;
-constexpr std::size_t Accumulators = 4;
 
 // The arithmetic of the curves: TMontgomery's, with the addition that has
 // no wrap to test when N < 2^63 (Narrow).
-template <bool Narrow>
+template <bool IsNarrow>
 struct TCurveField {
+    static constexpr bool Narrow = IsNarrow;
     const TMontgomery& M;
 
     std::uint64_t Add(std::uint64_t A, std::uint64_t B) const
@@ -102,23 +103,42 @@ constexpr auto EcmBabies = [] {
 
 static_assert(EcmBabies.back() == 103, "EcmBabyCount is the count of the odd j below 105 prime to 210");
 
-// For each giant step m in [1, EcmGiantSteps] a bit per baby j: set when
-// m * EcmD + j or m * EcmD - j is a prime in (EcmB1, EcmB2].
+// True when m * EcmD + j or m * EcmD - j is a prime in (EcmB1, EcmB2].
+constexpr bool IsStageTwoPair(std::uint64_t M, std::uint64_t J)
+{
+    const std::uint64_t Up = M * EcmD + J;
+    const std::uint64_t Down = M * EcmD - J;
+    return (Up <= EcmB2 && Up > EcmB1 && IsSmallPrime(Up)) || (Down > EcmB1 && IsSmallPrime(Down));
+}
+
+// The number of stage-2 pairs (m, j) with m in [1, EcmGiantSteps].
+constexpr std::size_t EcmPairCount = 1069;
+
+// One stage-2 pair: the index of the giant [m * EcmD]P and of the baby [j]P
+// among the stage-2 points, babies first.
+struct TStageTwoPair {
+    std::uint8_t Giant;
+    std::uint8_t Baby;
+};
+
+// Every stage-2 pair, giant by giant.
 constexpr auto EcmPairs = [] {
-    std::array<std::uint32_t, EcmGiantSteps + 1> Pairs{};
+    std::array<TStageTwoPair, EcmPairCount> Pairs{};
+    std::size_t Count = 0;
     for (std::uint64_t M = 1; M <= EcmGiantSteps; ++M)
-        for (std::size_t I = 0; I < EcmBabies.size(); ++I) {
-            const std::uint64_t Up = M * EcmD + EcmBabies[I];
-            const std::uint64_t Down = M * EcmD - EcmBabies[I];
-            if ((Up <= EcmB2 && Up > EcmB1 && IsSmallPrime(Up)) || (Down > EcmB1 && IsSmallPrime(Down)))
-                Pairs[M] |= std::uint32_t{1} << I;
-        }
+        for (std::size_t I = 0; I < EcmBabies.size(); ++I)
+            if (IsStageTwoPair(M, EcmBabies[I]))
+                Pairs[Count++] = TStageTwoPair{static_cast<std::uint8_t>(EcmBabyCount + M - 1),
+                                               static_cast<std::uint8_t>(I)};
     return Pairs;
 }();
 
+static_assert(EcmPairs.back().Giant == EcmBabyCount + EcmGiantSteps - 1 && EcmPairs.back().Baby != 0,
+              "EcmPairCount is the count of the stage-2 pairs");
+
 // 2P on the curve of A24.
 template <class TField>
-TPointXZ Double(const TField& F, const TPointXZ& P, std::uint64_t A24)
+[[gnu::always_inline]] inline TPointXZ Double(const TField& F, const TPointXZ& P, std::uint64_t A24)
 {
     const std::uint64_t Sum = F.Add(P.X, P.Z);
     const std::uint64_t Difference = F.Sub(P.X, P.Z);
@@ -130,7 +150,7 @@ TPointXZ Double(const TField& F, const TPointXZ& P, std::uint64_t A24)
 
 // P + Q, given Base = P - Q.
 template <class TField>
-TPointXZ Add(const TField& F, const TPointXZ& P, const TPointXZ& Q, const TPointXZ& Base)
+[[gnu::always_inline]] inline TPointXZ Add(const TField& F, const TPointXZ& P, const TPointXZ& Q, const TPointXZ& Base)
 {
     const std::uint64_t U = F.Mul(F.Sub(P.X, P.Z), F.Add(Q.X, Q.Z));
     const std::uint64_t V = F.Mul(F.Add(P.X, P.Z), F.Sub(Q.X, Q.Z));
@@ -141,7 +161,7 @@ TPointXZ Add(const TField& F, const TPointXZ& P, const TPointXZ& Q, const TPoint
 
 // P + Q, given P - Q = (BaseX : 1).
 template <class TField>
-TPointXZ AddNormalBase(const TField& F, const TPointXZ& P, const TPointXZ& Q, std::uint64_t BaseX)
+[[gnu::always_inline]] inline TPointXZ AddNormalBase(const TField& F, const TPointXZ& P, const TPointXZ& Q, std::uint64_t BaseX)
 {
     const std::uint64_t U = F.Mul(F.Sub(P.X, P.Z), F.Add(Q.X, Q.Z));
     const std::uint64_t V = F.Mul(F.Add(P.X, P.Z), F.Sub(Q.X, Q.Z));
@@ -196,20 +216,21 @@ TPointXZ MultiplyStage1(const TField& F, std::uint64_t PX, std::uint64_t A24)
 }
 
 // The gcd of A and N, and when it is 1 the inverse of A modulo N, by the
-// extended Euclidean algorithm. Precondition: A < N.
+// extended Euclidean algorithm. Precondition: A < N. The cofactors stay
+// within (-N, N): TSigned holds them when it is wider than N.
+template <typename TSigned>
 std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inverse)
 {
     assert(A < N);
-    __extension__ typedef __int128 TInt128;
-    TInt128 T = 0;
-    TInt128 NewT = 1;
+    TSigned T = 0;
+    TSigned NewT = 1;
     std::uint64_t R = N;
     std::uint64_t NewR = A;
     // Invariant: T * A = R and NewT * A = NewR modulo N, and gcd(R, NewR)
     // is gcd(N, A).
     while (NewR != 0) {
         const std::uint64_t Quotient = R / NewR;
-        const TInt128 NextT = T - static_cast<TInt128>(Quotient) * NewT;
+        const TSigned NextT = T - static_cast<TSigned>(Quotient) * NewT;
         T = NewT;
         NewT = NextT;
         const std::uint64_t NextR = R - Quotient * NewR;
@@ -217,18 +238,21 @@ std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inv
         NewR = NextR;
     }
     if (T < 0)
-        T += N;
+        T += static_cast<TSigned>(N);
     Inverse = static_cast<std::uint64_t>(T);
     return R;
 }
 
 // The inverse of X, in Montgomery form, as a value in Montgomery form, into
 // Inverse; returns gcd(X, N), which is 1 when the inverse exists.
-std::uint64_t InverseMontgomery(const TMontgomery& M, std::uint64_t X, std::uint64_t& Inverse)
+template <class TField>
+std::uint64_t InverseMontgomery(const TField& F, std::uint64_t X, std::uint64_t& Inverse)
 {
+    __extension__ typedef __int128 TInt128;
+    using TSigned = std::conditional_t<TField::Narrow, std::int64_t, TInt128>;
     std::uint64_t Plain = 0;
-    const std::uint64_t G = InverseModulo(M.From(X), M.Modulus(), Plain);
-    Inverse = M.To(Plain);
+    const std::uint64_t G = InverseModulo<TSigned>(F.M.From(X), F.M.Modulus(), Plain);
+    Inverse = F.M.To(Plain);
     return G;
 }
 
@@ -244,7 +268,7 @@ std::uint64_t Normalise(const TField& F, std::array<TPointXZ, Size>& Points)
     for (std::size_t I = 1; I < Size; ++I)
         Prefix[I] = F.Mul(Prefix[I - 1], Points[I].Z);
     std::uint64_t Inverse = 0;
-    const std::uint64_t G = InverseMontgomery(F.M, Prefix[Size - 1], Inverse);
+    const std::uint64_t G = InverseMontgomery(F, Prefix[Size - 1], Inverse);
     if (G != 1)
         return G;
     // Invariant: Inverse = 1 / (Z[0] * ... * Z[I]).
@@ -277,56 +301,66 @@ std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
         F.Mul(F.Mul(F.Mul(VMinusU, VMinusU), VMinusU), F.Add(F.Add(F.Add(U, U), U), V));
     const std::uint64_t Denominator = F.Mul(F.Mul(F.Mul(F.M.To(16), U3), V), V3);
     std::uint64_t Inverse = 0;
-    if (const std::uint64_t G = InverseMontgomery(F.M, Denominator, Inverse); G != 1)
+    if (const std::uint64_t G = InverseMontgomery(F, Denominator, Inverse); G != 1)
         return ProperDivisor(G, N);
     const std::uint64_t A24 = F.Mul(F.Mul(Numerator, V3), Inverse);
     const std::uint64_t StartX = F.Mul(F.Mul(F.Mul(F.M.To(16), U3), F.Mul(U3, V)), Inverse);
 
     // Stage 1.
     const TPointXZ P = MultiplyStage1(F, StartX, A24);
-    if (const std::uint64_t G = std::gcd(P.Z, N); G != 1)
+    if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1)
         return ProperDivisor(G, N);
 
-    // Stage 2. Babies [j]P for the odd j, by steps of 2P, then the giants
-    // [m D]P for m = 1 ... EcmGiantSteps; all of them normalised.
+    // Stage 2. Babies [j]P for the odd j, by steps of 2P, and giants
+    // [m D]P for m = 1 ... EcmGiantSteps, by steps of [D]P; the two chains
+    // are independent, and advance side by side.
     std::array<TPointXZ, EcmBabyCount + EcmGiantSteps> Points{};
     const TPointXZ Twice = Double(F, P, A24);
     TPointXZ Previous = P;
     TPointXZ Current = Add(F, Twice, P, P);
     std::size_t Found = 0;
     Points[Found++] = P;
-    // Invariant: Previous = [J - 2]P, Current = [J]P, and Points[0, Found)
-    // holds the babies below J.
-    for (std::uint64_t J = 3; J < EcmD / 2; J += 2) {
-        if (Found < EcmBabyCount && EcmBabies[Found] == J)
-            Points[Found++] = Current;
-        const TPointXZ Next = Add(F, Current, Twice, Previous);
-        Previous = Current;
-        Current = Next;
-    }
     const TPointXZ Step = Multiply(F, P, EcmD, A24);
     Points[EcmBabyCount] = Step;
     Points[EcmBabyCount + 1] = Double(F, Step, A24);
-    for (std::size_t I = EcmBabyCount + 2; I < Points.size(); ++I)
-        Points[I] = Add(F, Points[I - 1], Step, Points[I - 2]);
+    std::size_t Giant = EcmBabyCount + 2;
+    // Invariant: Previous = [J - 2]P, Current = [J]P, Points[0, Found)
+    // holds the babies below J, and Points[EcmBabyCount, Giant) the giants
+    // so far. Ends when both chains are complete.
+    for (std::uint64_t J = 3; J < EcmD / 2 || Giant < Points.size(); J += 2) {
+        if (J < EcmD / 2) {
+            if (Found < EcmBabyCount && EcmBabies[Found] == J)
+                Points[Found++] = Current;
+            const TPointXZ Next = Add(F, Current, Twice, Previous);
+            Previous = Current;
+            Current = Next;
+        }
+        if (Giant < Points.size()) {
+            Points[Giant] = Add(F, Points[Giant - 1], Step, Points[Giant - 2]);
+            ++Giant;
+        }
+    }
     if (const std::uint64_t G = Normalise(F, Points); G != 1)
         return ProperDivisor(G, N);
 
-    // The products of x(mD) - x(j) over the pairs, dealt out in turn to the
-    // accumulators.
-    std::array<std::uint64_t, Accumulators> Products{};
-    Products.fill(F.M.One());
-    std::size_t Next = 0;
-    for (std::uint64_t Mi = 1; Mi <= EcmGiantSteps; ++Mi) {
-        const std::uint64_t GiantX = Points[EcmBabyCount + Mi - 1].X;
-        for (std::uint32_t Bits = EcmPairs[Mi]; Bits != 0; Bits &= Bits - 1) {
-            const auto I = static_cast<std::size_t>(std::countr_zero(Bits));
-            Products[Next] = F.Mul(Products[Next], F.Sub(GiantX, Points[I].X));
-            Next = (Next + 1) % Accumulators;
-        }
+    // The products of x(mD) - x(j) over the pairs, dealt out in turn to
+    // the accumulators.
+    std::uint64_t Product0 = F.M.One();
+    std::uint64_t Product1 = Product0;
+    std::uint64_t Product2 = Product0;
+    std::uint64_t Product3 = Product0;
+    auto Difference = [&](std::size_t I) { return F.Sub(Points[EcmPairs[I].Giant].X, Points[EcmPairs[I].Baby].X); };
+    std::size_t I = 0;
+    for (; I + 4 <= EcmPairs.size(); I += 4) {
+        Product0 = F.Mul(Product0, Difference(I));
+        Product1 = F.Mul(Product1, Difference(I + 1));
+        Product2 = F.Mul(Product2, Difference(I + 2));
+        Product3 = F.Mul(Product3, Difference(I + 3));
     }
-    const std::uint64_t Product = F.Mul(F.Mul(Products[0], Products[1]), F.Mul(Products[2], Products[3]));
-    return ProperDivisor(std::gcd(Product, N), N);
+    for (; I < EcmPairs.size(); ++I)
+        Product0 = F.Mul(Product0, Difference(I));
+    const std::uint64_t Product = F.Mul(F.Mul(Product0, Product1), F.Mul(Product2, Product3));
+    return ProperDivisor(GcdOdd(Product, N), N);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // the primality test, rho and the elliptic curves.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <utility>
 
 __extension__ typedef unsigned __int128 TUInt128;
 
@@ -17,6 +19,29 @@ constexpr std::uint64_t InverseModTwo64(std::uint64_t N)
     for (int I = 0; I < 5; ++I)
         X *= 2 - N * X;
     return X;
+}
+
+// gcd(A, N) for an odd N, A any 64-bit value (gcd(0, N) = N): Stein's
+// binary algorithm, several times faster than Euclid's divisions.
+inline std::uint64_t GcdOdd(std::uint64_t A, std::uint64_t N)
+{
+    assert(N % 2 == 1);
+    if (A == 0)
+        return N;
+    // N is odd, so the factors 2 of A do not count.
+    std::uint64_t U = A >> std::countr_zero(A);
+    std::uint64_t V = N;
+    // Invariant: U and V are odd and gcd(U, V) is the gcd sought. Each
+    // round takes the smaller from the larger and halves the even
+    // difference at least once, so the larger shrinks until they meet.
+    for (;;) {
+        if (U > V)
+            std::swap(U, V);
+        V -= U;
+        if (V == 0)
+            return U;
+        V >>= std::countr_zero(V);
+    }
 }
 
 // G when it is a proper divisor of N (1 < G < N), else 0: what a factor

@@ -48,7 +48,14 @@ bool IsPrime64(std::uint64_t N)
     const std::uint64_t D = (N - 1) >> std::countr_zero(N - 1);
     const int S = std::countr_zero(N - 1);
     const TMontgomery M(N);
-    // These seven bases decide primality for every n < 2^64.
+    // Bases 2, 7 and 61 decide primality for every n < 4759123141, past
+    // 2^32; these seven bases for every n < 2^64.
+    if (N >> 32 == 0) {
+        for (const std::uint64_t A : {2ull, 7ull, 61ull})
+            if (!StrongProbablePrime(M, A, D, S))
+                return false;
+        return true;
+    }
     for (const std::uint64_t A : {2ull, 325ull, 9375ull, 28178ull, 450775ull, 9780504ull, 1795265022ull})
         if (!StrongProbablePrime(M, A, D, S))
             return false;

@@ -1,7 +1,6 @@
 #include "rho.h"
 
 #include <algorithm>
-#include <numeric>
 
 std::uint64_t RhoBrent(const TMontgomery& M, std::uint64_t C, std::uint64_t MaxRound)
 {
@@ -29,7 +28,7 @@ std::uint64_t RhoBrent(const TMontgomery& M, std::uint64_t C, std::uint64_t MaxR
                 Y = F(Y);
                 Q = M.Mul(Q, M.Sub(X, Y));
             }
-            G = std::gcd(Q, N);
+            G = GcdOdd(Q, N);
         }
     }
     if (G == N) {
@@ -38,7 +37,7 @@ std::uint64_t RhoBrent(const TMontgomery& M, std::uint64_t C, std::uint64_t MaxR
         // batch made the product 0 modulo N, so some step ends it.
         do {
             Saved = F(Saved);
-            G = std::gcd(M.Sub(X, Saved), N);
+            G = GcdOdd(M.Sub(X, Saved), N);
         } while (G == 1);
     }
     return ProperDivisor(G, N);
