@@ -256,30 +256,41 @@ std::uint64_t InverseMontgomery(const TField& F, std::uint64_t X, std::uint64_t&
     return G;
 }
 
-// Normalises Points[0, Count) to Z = 1 in place, leaving x = X / Z in X,
-// by one inversion and three products a point (Montgomery's trick).
-// Returns gcd(N, product of the Z), which is 1 when every Z is invertible.
+// Normalises Points to Z = 1 in place, leaving x = X / Z in X, by one
+// inversion and three products a point (Montgomery's trick), over two
+// interleaved chains, the even and the odd points, that the processor works
+// on side by side. Returns gcd(N, product of the Z), which is 1 when every
+// Z is invertible.
 template <class TField, std::size_t Size>
 std::uint64_t Normalise(const TField& F, std::array<TPointXZ, Size>& Points)
 {
-    // Prefix[i] = Z[0] * ... * Z[i].
+    static_assert(Size % 2 == 0 && Size >= 2);
+    // Prefix[i] = Z[i] * Z[i - 2] * Z[i - 4] * ..., down to Z[0] or Z[1].
     std::array<std::uint64_t, Size> Prefix{};
     Prefix[0] = Points[0].Z;
-    for (std::size_t I = 1; I < Size; ++I)
-        Prefix[I] = F.Mul(Prefix[I - 1], Points[I].Z);
+    Prefix[1] = Points[1].Z;
+    for (std::size_t I = 2; I < Size; ++I)
+        Prefix[I] = F.Mul(Prefix[I - 2], Points[I].Z);
     std::uint64_t Inverse = 0;
-    const std::uint64_t G = InverseMontgomery(F, Prefix[Size - 1], Inverse);
+    const std::uint64_t G = InverseMontgomery(F, F.Mul(Prefix[Size - 2], Prefix[Size - 1]), Inverse);
     if (G != 1)
         return G;
-    // Invariant: Inverse = 1 / (Z[0] * ... * Z[I]).
-    for (std::size_t I = Size - 1; I > 0; --I) {
-        const std::uint64_t InverseZ = F.Mul(Inverse, Prefix[I - 1]);
-        Inverse = F.Mul(Inverse, Points[I].Z);
-        Points[I].X = F.Mul(Points[I].X, InverseZ);
-        Points[I].Z = F.M.One();
+    std::uint64_t InverseEven = F.Mul(Inverse, Prefix[Size - 1]);
+    std::uint64_t InverseOdd = F.Mul(Inverse, Prefix[Size - 2]);
+    // Invariant: InverseEven = 1 / Prefix[I] and InverseOdd =
+    // 1 / Prefix[I + 1].
+    for (std::size_t I = Size - 2; I > 0; I -= 2) {
+        const std::uint64_t InverseZEven = F.Mul(InverseEven, Prefix[I - 2]);
+        const std::uint64_t InverseZOdd = F.Mul(InverseOdd, Prefix[I - 1]);
+        InverseEven = F.Mul(InverseEven, Points[I].Z);
+        InverseOdd = F.Mul(InverseOdd, Points[I + 1].Z);
+        Points[I].X = F.Mul(Points[I].X, InverseZEven);
+        Points[I + 1].X = F.Mul(Points[I + 1].X, InverseZOdd);
     }
-    Points[0].X = F.Mul(Points[0].X, Inverse);
-    Points[0].Z = F.M.One();
+    Points[0].X = F.Mul(Points[0].X, InverseEven);
+    Points[1].X = F.Mul(Points[1].X, InverseOdd);
+    for (TPointXZ& Point : Points)
+        Point.Z = F.M.One();
     return 1;
 }
 
