@@ -218,7 +218,7 @@ class DecomposeWorstClassTest : public testing::TestWithParam<TWorstClassCase> {
 
 TEST_P(DecomposeWorstClassTest, GivesTheKnownPair)
 {
-    const std::uint64_t Stride = TestStride();
+    const bool WholeSet = TestStride() == 1;
     const std::vector<TKnownPair> Pairs = GetParam().Numbers();
     for (std::size_t I = 0; I < Pairs.size(); ++I) {
         const TKnownPair& Known = Pairs[I];
@@ -226,9 +226,9 @@ TEST_P(DecomposeWorstClassTest, GivesTheKnownPair)
         ASSERT_EQ(Result.Kind, TDecompositionKind::Factors) << Known.N;
         EXPECT_EQ(static_cast<std::uint64_t>(Result.First), Known.First) << Known.N;
         EXPECT_EQ(static_cast<std::uint64_t>(Result.Second), Known.Second) << Known.N;
-        // The full walks of this class take up to a second each; with a
-        // stride, one in Stride of them.
-        if (GetParam().WalkInRange && I % Stride == 0) {
+        // The full walks of this class take up to half a second each, and
+        // ten times that under the sanitizers: in the whole set only.
+        if (GetParam().WalkInRange && WholeSet) {
             const std::optional<TSearchResult> Walk = SearchFactors(static_cast<std::int64_t>(Known.N));
             ASSERT_TRUE(Walk.has_value()) << Known.N;
             EXPECT_EQ(Result.First, Walk->Pair.First) << Known.N;
