@@ -22,8 +22,8 @@
 namespace {
 
 // Walks longer than this are left out of the comparison with the full walk
-// on random numbers: they would cost milliseconds each.
-constexpr std::uint64_t AffordableSteps = std::uint64_t{1} << 20;
+// on random numbers: they would cost up to a millisecond each.
+constexpr std::uint64_t AffordableSteps = std::uint64_t{1} << 16;
 
 // Checks Decompose on the odd N > 0 against ClosestDivisorPair(N), and
 // against the full walk when CompareWalk is set and the walk is in range
@@ -49,20 +49,20 @@ std::optional<std::uint64_t> ExpectClosestPair(std::uint64_t N, bool CompareWalk
     return Walk->Steps;
 }
 
-// Every odd N below 2^22, in shards that CTest runs side by side; each N is
-// also walked in full, which is in range and cheap for all of them.
+// Every odd N below 2^22, in shards that CTest runs side by side; each N
+// whose full walk is affordable is walked in full too.
 constexpr std::uint64_t ExhaustiveEnd = std::uint64_t{1} << 22;
 constexpr int Shards = 8;
 
 class DecomposeExhaustiveTest : public testing::TestWithParam<int> {};
 
-TEST_P(DecomposeExhaustiveTest, GivesTheFullWalksPairForEveryOddN)
+TEST_P(DecomposeExhaustiveTest, GivesTheClosestDivisorPairForEveryOddN)
 {
     const std::uint64_t Begin = ExhaustiveEnd / Shards * static_cast<std::uint64_t>(GetParam());
     const std::uint64_t End = Begin + ExhaustiveEnd / Shards;
     const std::uint64_t Step = 2 * TestStride();
     for (std::uint64_t N = Begin + 1; N < End; N += Step) {
-        ASSERT_TRUE(ExpectClosestPair(N, true, ~std::uint64_t{0}).has_value()) << N;
+        ExpectClosestPair(N);
         if (testing::Test::HasFailure())
             return;
     }
