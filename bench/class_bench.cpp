@@ -30,7 +30,8 @@ constexpr double SemiprimeMeanTargetUs = 50;
 
 // How many numbers a drawn class holds.
 constexpr std::size_t DrawnCount = 25;
-constexpr std::size_t SemiprimeCount = 200;
+// The same hard semiprimes as the exact path's benchmark.
+constexpr std::size_t SemiprimeCount = 1000;
 
 enum class TClass {
     WalkProducts,
