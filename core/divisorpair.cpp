@@ -11,8 +11,6 @@ namespace {
 std::vector<std::uint64_t> Divisors(const std::vector<TPrimePower>& Powers, std::size_t First, std::size_t Last)
 {
     std::vector<std::uint64_t> Result{1};
-    // Invariant: Result holds the divisors of the product of
-    // Powers[First, I).
     for (std::size_t I = First; I < Last; ++I) {
         const std::size_t Old = Result.size();
         std::uint64_t Factor = 1;

@@ -176,8 +176,7 @@ TPointXZ Multiply(const TField& F, const TPointXZ& P, std::uint64_t K, std::uint
 {
     TPointXZ Low = P;
     TPointXZ High = Double(F, P, A24);
-    // Invariant: Low = [k]P and High = [k + 1]P, where k is the value of the
-    // bits of K above Bit.
+    // Low = [k]P and High = [k + 1]P, k the value of the bits of K above Bit.
     for (int Bit = 62 - std::countl_zero(K); Bit >= 0; --Bit) {
         if ((K >> Bit) & 1) {
             Low = Add(F, High, Low, P);
@@ -199,8 +198,8 @@ TPointXZ MultiplyStage1(const TField& F, std::uint64_t PX, std::uint64_t A24)
     const TPointXZ P{PX, F.M.One()};
     TPointXZ Low = P;
     TPointXZ High = Double(F, P, A24);
-    // Invariant: Low = [k]P and High = [k + 1]P, where k is the value of the
-    // scalar's bits above the current one.
+    // Low = [k]P and High = [k + 1]P, k the value of the scalar's bits above
+    // the current one.
     for (std::size_t W = Stage1Scalar.Count; W-- > 0;) {
         const std::uint64_t Word = Stage1Scalar.Words[W];
         const int Top = W + 1 == Stage1Scalar.Count ? 62 - std::countl_zero(Word) : 63;
@@ -277,8 +276,7 @@ std::uint64_t Normalise(const TField& F, std::array<TPointXZ, Size>& Points)
         return G;
     std::uint64_t InverseEven = F.Mul(Inverse, Prefix[Size - 1]);
     std::uint64_t InverseOdd = F.Mul(Inverse, Prefix[Size - 2]);
-    // Invariant: InverseEven = 1 / Prefix[I] and InverseOdd =
-    // 1 / Prefix[I + 1].
+    // InverseEven and InverseOdd stand at 1 / Prefix[I] and 1 / Prefix[I + 1].
     for (std::size_t I = Size - 2; I > 0; I -= 2) {
         const std::uint64_t InverseZEven = F.Mul(InverseEven, Prefix[I - 2]);
         const std::uint64_t InverseZOdd = F.Mul(InverseOdd, Prefix[I - 1]);

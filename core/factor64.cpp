@@ -101,7 +101,6 @@ std::vector<TPrimePower> Factorize64(std::uint64_t N)
     std::vector<std::uint64_t> Primes;
     SplitLarge(N, Primes);
     std::sort(Primes.begin(), Primes.end());
-    // Invariant: the primes before I are merged into Result.
     for (std::size_t I = 0; I < Primes.size(); ++I) {
         if (!Result.empty() && Result.back().Prime == Primes[I])
             ++Result.back().Exponent;

@@ -14,8 +14,7 @@ __extension__ typedef unsigned __int128 TUInt128;
 constexpr std::uint64_t InverseModTwo64(std::uint64_t N)
 {
     std::uint64_t X = N;
-    // Invariant: N * X = 1 mod 2^(3 * 2^i) after round i; five rounds
-    // reach 96 >= 64 bits.
+    // Five rounds reach 3 * 2^5 = 96 >= 64 bits.
     for (int I = 0; I < 5; ++I)
         X *= 2 - N * X;
     return X;

@@ -125,6 +125,11 @@ TWalkState WalkFast(TWalkState Start, std::uint64_t MaxSteps)
     // for the ladder's rungs.
     TExactState S = Exact(Start);
     auto& [R, U, V, Steps] = S;
+    // Each step moves x or y up by one: x + y stays below the bound when it
+    // does at the last step allowed.
+    assert(U > 0 && V > 0);
+    assert(static_cast<std::uint64_t>((U - 1) / 2 + (V - 1) / 2) + (MaxSteps > Steps ? MaxSteps - Steps : 0) <
+           SearchFactorBound);
 
     // Rung k of the ladder: 2^k alternating pairs, which add Rise[k] to R
     // and Span[k] to each of U, V and Steps.
