@@ -29,8 +29,6 @@ std::vector<std::uint64_t> Divisors(const std::vector<TPrimePower>& Powers, std:
 TDivisorPair ClosestPairOf(std::uint64_t N, const std::vector<TPrimePower>& Powers)
 {
     assert(N >= 1);
-    if (N == 1)
-        return TDivisorPair{1, 1};
     const std::uint64_t Root = IntegerSqrt(N);
 
     // Split the prime powers where the two halves' divisor counts come
@@ -57,10 +55,10 @@ TDivisorPair ClosestPairOf(std::uint64_t N, const std::vector<TPrimePower>& Powe
     for (const std::uint64_t L : Low) {
         if (L > Root)
             break;
-        while (J > 0 && L * High[J - 1] > Root)
+        // High[0] = 1 and L <= Root, so J stops at 1 at the latest.
+        while (L * High[J - 1] > Root)
             --J;
-        if (J == 0)
-            break;
+        assert(J > 0);
         Best = std::max(Best, L * High[J - 1]);
     }
     return TDivisorPair{Best, N / Best};

@@ -100,4 +100,30 @@ const TSplitCase SplitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Semiprimes, FactorSearchTest, testing::ValuesIn(SplitCases), TCaseName{});
 
+struct TCurveCase : TNamedCase {
+    std::uint64_t P;
+    std::uint64_t Sigma;
+};
+
+class CurveExitTest : public testing::TestWithParam<TCurveCase> {};
+
+// A curve can find a factor before its last step; each row reaches one of
+// those exits for P times the largest prime below 2^32 (the last step is
+// where the other tests split their numbers).
+TEST_P(CurveExitTest, YieldsTheSmallPrime)
+{
+    const TMontgomery M(GetParam().P * 4294967291);
+    EXPECT_EQ(EcmCurve(M, GetParam().Sigma), GetParam().P);
+}
+
+const TCurveCase CurveCases[] = {
+    // sigma^2 - 5 = 2111: the curve's setup cannot invert modulo 2111.
+    {"InSetup", 2111, 46},
+    {"AfterStageOne", 1031, 6},
+    // A stage-2 point is the identity modulo 1571.
+    {"InStageTwoNormalisation", 1571, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stages, CurveExitTest, testing::ValuesIn(CurveCases), TCaseName{});
+
 } // namespace
