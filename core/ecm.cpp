@@ -133,7 +133,9 @@ constexpr auto EcmPairs = [] {
     return Pairs;
 }();
 
-static_assert(EcmPairs.back().Giant == EcmBabyCount + EcmGiantSteps - 1 && EcmPairs.back().Baby != 0,
+// Too small a count fails to compile; too large leaves zeroed pairs at the
+// end.
+static_assert(EcmPairs.back().Giant == EcmBabyCount + EcmGiantSteps - 1,
               "EcmPairCount is the count of the stage-2 pairs");
 
 // 2P on the curve of A24.
