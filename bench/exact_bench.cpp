@@ -1,8 +1,8 @@
 // (b) The exact 64-bit path, per number, on three sets of odd 63-bit
 // numbers, through ClosestDivisorPair and through Decompose on the decimal
 // text; (c) beside each, GNU factor on the very same numbers, timed in the
-// same run. Targets: on the semiprimes at most 1/5 of factor's time per
-// number; on the primes a median of at most 5 µs.
+// same run. Targets: on the semiprimes a mean of at most 50 µs, and at most
+// 1/5 of factor's time per number; on the primes a median of at most 5 µs.
 
 #include <benchmark/benchmark.h>
 
@@ -129,6 +129,7 @@ void BM_Exact(benchmark::State& State, TSetKind Kind, bool ViaText)
     }
     if (Kind == TSetKind::Semiprimes) {
         State.counters["target_over_factor"] = 0.2;
+        State.counters["target_mean_us"] = 50.0;
     }
     if (Kind == TSetKind::Primes) {
         State.counters["target_median_us"] = 5.0;

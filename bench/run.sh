@@ -3,12 +3,12 @@
 # prints a short summary of each figure beside its reference and target.
 #
 #   bench/run.sh              the bench preset, built into build/bench
-#   bench/run.sh <build-dir>  the same settings, built into <build-dir>
+#   bench/run.sh <build-dir>  the bench preset, built into <build-dir>
 #
 # Extra Google Benchmark options may follow the build directory, e.g.
 #   bench/run.sh build/bench --benchmark_filter=BM_Walk
-# The whole run takes about half a minute. The full results are written as
-# JSON to <build-dir>/bench-results.json.
+# The whole run takes about a minute. The full results are written as JSON
+# to <build-dir>/bench-results.json.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,15 +18,12 @@ if [ -x scripts/setup.sh ]; then
     scripts/setup.sh --bench
 fi
 
+build_dir=$root/build/bench
 if [ $# -ge 1 ] && [[ $1 != --* ]]; then
     build_dir=$1
     shift
-    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DQUADRANE_BUILD_GUI=OFF -DQUADRANE_BUILD_TESTS=OFF -DQUADRANE_BUILD_BENCH=ON
-else
-    build_dir=$root/build/bench
-    cmake --preset bench
 fi
+cmake --preset bench -B "$build_dir"
 cmake --build "$build_dir" --target quadrane_bench
 
 results=$build_dir/bench-results.json
@@ -65,8 +62,25 @@ for r in runs:
             line += f" (target <= {r['target_over_factor']:g}: {verdict(r['mean_over_factor'] <= r['target_over_factor'])})"
         if "target_median_us" in r:
             line += f" (median target <= {r['target_median_us']:g} us: {verdict(r['median_us'] <= r['target_median_us'])})"
+        if "target_mean_us" in r:
+            line += f" (mean target <= {r['target_mean_us']:g} us: {verdict(r['mean_us'] <= r['target_mean_us'])})"
+        print(line)
+    elif "class_median_us" in r:
+        line = (f"{name:58} median {r['class_median_us']:.1f} us, slowest {r['class_slowest_us']:.1f} us"
+                f" (N = {r.get('label', '?')}), mean {r['class_mean_us']:.1f} us")
+        goals = [f"slowest <= {r['target_slowest_us']:g} us: {verdict(r['class_slowest_us'] <= r['target_slowest_us'])}"]
+        if "target_median_us" in r:
+            goals.append(f"median <= {r['target_median_us']:g} us: {verdict(r['class_median_us'] <= r['target_median_us'])}")
+        if "target_mean_us" in r:
+            goals.append(f"mean <= {r['target_mean_us']:g} us: {verdict(r['class_mean_us'] <= r['target_mean_us'])}")
+        print(line + " (" + "; ".join(goals) + ")")
+    elif "set_ms" in r:
+        line = f"{name:58} {r['set_size']:.0f} numbers in {r['set_ms']:.1f} ms"
+        if "set_factor_ms" in r:
+            line += (f"; GNU factor {r['set_factor_ms']:.1f} ms: ratio {r['set_ms'] / r['set_factor_ms']:.3f}"
+                     f" (target < 1: {verdict(r['set_ms'] < r['set_factor_ms'])})")
         print(line)
     elif "worst_ms" in r:
-        print(f"{name:58} N = {r.get('label', '?')}: worst {r['worst_ms']:.1f} ms of {r['bound_ms']:.0f} ms"
+        print(f"{name:58} N = {r.get('label', '?')}: worst {r['worst_ms']:.3f} ms of {r['bound_ms']:g} ms"
               f" ({verdict(r['worst_ms'] <= r['bound_ms'])})")
 PY

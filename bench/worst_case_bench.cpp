@@ -1,7 +1,8 @@
-// The worst case of Decompose: odd N below 2^60 whose closest pair is out of
-// the walk's reach (a prime, or a large second factor). The walk runs to its
-// bound of 2^30 - floor(sqrt(N)) steps before the exact path takes over.
-// Each figure is read against the bound that no input may pass: 1 s.
+// What used to be the worst case of Decompose: odd N below 2^60 whose
+// closest pair is out of the walk's reach (a prime, or a large second
+// factor), where the walk ran to its bound of 2^30 - floor(sqrt(N)) steps
+// before the exact path took over. Now the walk stops at WalkBudget steps.
+// Each figure is read against the bound that no input may pass: 0.5 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double BoundSeconds = 1.0;
+constexpr double BoundSeconds = 0.5e-3;
 
 // The largest prime at or below 2^Exponent, for 2 <= Exponent < 63.
 std::uint64_t PrimeBelowPowerOfTwo(double Exponent)
@@ -26,7 +27,7 @@ std::uint64_t PrimeBelowPowerOfTwo(double Exponent)
 }
 
 // Times Decompose on the decimal text of N, once per iteration; reports the
-// walk's step bound for N and the time as a share of the 1 s bound.
+// walk's step bound for N and the slowest time as a share of the bound.
 void TimeDecompose(benchmark::State& State, std::uint64_t N)
 {
     const std::string Text = std::to_string(N);
@@ -74,26 +75,26 @@ void BM_WorstCaseFixed(benchmark::State& State, std::uint64_t N)
 
 // The longest walk that still finds its pair, and the first prime past it.
 BENCHMARK_CAPTURE(BM_WorstCaseFixed, prime_1073741789, 1073741789)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCaseFixed, prime_1073741827, 1073741827)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_40, 40.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_50, 50.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_54, 54.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_55, 55.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_56, 56.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_57, 57.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_58, 58.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_59, 59.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_59_9, 59.9)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCaseThreeTimesPrime, three_times_prime_below_2_57, 57.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);

@@ -42,7 +42,6 @@ std::optional<std::int64_t> TextToInt64(std::string_view Text)
     const std::size_t Length = Text.size();
     std::size_t I = 0;
 
-    // Invariant: Text[0, I) holds only spaces.
     while (I < Length && Text[I] == ' ')
         ++I;
 

@@ -23,12 +23,21 @@ TDecomposition Decompose(std::string_view Text)
     if (N < 0)
         throw EInvalidOp();
 
-    if (const std::optional<TSearchResult> Found = SearchFactors(N))
+    // The walk runs first, for at most WalkBudget steps; when it has not
+    // ended by then, or N is beyond its range, the exact path gives the
+    // pair. The answer is the same either way:
+    //   - WalkFast reaches the states of WalkPlain, and the walk stops at
+    //     its first R = 0, so the cut walk is a prefix of the full one: if
+    //     it ends on R = 0, it ends in the full walk's end state;
+    //   - otherwise the full walk would end on the smallest x >= floor(sqrt(N))
+    //     with x^2 - N a square y^2. Each factorisation N = p * q, p <= q,
+    //     is such an x = (p + q) / 2, which grows as p moves down from
+    //     sqrt(N); the smallest x is that of the largest divisor p not above
+    //     sqrt(N), the pair that ClosestDivisorPair returns.
+    // Both factors fit in 64 signed bits, since N is below 2^63.
+    if (const std::optional<TSearchResult> Found = SearchFactors(N, WalkBudget))
         return TDecomposition{TDecompositionKind::Factors, Found->Pair.First, Found->Pair.Second};
 
-    // The closest pair has its larger factor at 2^30 or above, out of the
-    // walk's reach: factor N exactly instead. Both factors fit, since N
-    // is below 2^63.
     const TDivisorPair Pair = ClosestDivisorPair(static_cast<std::uint64_t>(N));
     return TDecomposition{TDecompositionKind::Factors, static_cast<std::int64_t>(Pair.First),
                           static_cast<std::int64_t>(Pair.Second)};

@@ -19,6 +19,14 @@ struct TDecomposition {
     std::int64_t Second;
 };
 
+// The steps the difference-of-squares walk may take in Decompose before the
+// exact factorisation takes over. The walk answers at once where the two
+// factors are close to sqrt(N); elsewhere its steps are lost. Measured with
+// bench/run.sh: 2^12 steps cost about 2 µs, well below the exact path on
+// numbers with large factors, and keep the median of random numbers of 10
+// to 19 digits at a few µs (2^14 doubles it, 2^16 costs tens of µs).
+inline constexpr std::uint64_t WalkBudget = std::uint64_t{1} << 12;
+
 // Decomposes the number written in Text (see TextToInt64 for the accepted
 // forms):
 //   - an even number, zero included, gives TDecompositionKind::Even;
@@ -26,6 +34,5 @@ struct TDecomposition {
 //     is the largest divisor of N not above sqrt(N), Second = N / First;
 //   - a text that is not a number raises EConvertError;
 //   - a negative odd number raises EInvalidOp.
-// Keeps no state; safe to call from any thread. Returns within a second
-// for every input.
+// Keeps no state; safe to call from any thread.
 TDecomposition Decompose(std::string_view Text);

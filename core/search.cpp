@@ -29,7 +29,9 @@
 
 #include "search.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "isqrt.h"
 
@@ -123,6 +125,11 @@ TWalkState WalkFast(TWalkState Start, std::uint64_t MaxSteps)
     // for the ladder's rungs.
     TExactState S = Exact(Start);
     auto& [R, U, V, Steps] = S;
+    // Each step moves x or y up by one: x + y stays below the bound when it
+    // does at the last step allowed.
+    assert(U > 0 && V > 0);
+    assert(static_cast<std::uint64_t>((U - 1) / 2 + (V - 1) / 2) + (MaxSteps > Steps ? MaxSteps - Steps : 0) <
+           SearchFactorBound);
 
     // Rung k of the ladder: 2^k alternating pairs, which add Rise[k] to R
     // and Span[k] to each of U, V and Steps.
@@ -204,9 +211,19 @@ TFactorPair WalkFactors(const TWalkState& S)
 
 std::optional<TSearchResult> SearchFactors(std::int64_t N)
 {
+    return SearchFactors(N, SearchStepLimit(N));
+}
+
+std::optional<TSearchResult> SearchFactors(std::int64_t N, std::uint64_t MaxSteps)
+{
+    assert(N >= 0 && N % 2 != 0);
     if (IntegerSqrt(static_cast<std::uint64_t>(N)) >= SearchFactorBound)
         return std::nullopt;
-    const TWalkState End = WalkFast(WalkStart(N), SearchStepLimit(N));
+    // Within SearchStepLimit(N) steps x + y stays below the bound, where
+    // WalkFast is exact.
+    const std::uint64_t Limit = std::min(MaxSteps, SearchStepLimit(N));
+    assert(Limit < SearchFactorBound);
+    const TWalkState End = WalkFast(WalkStart(N), Limit);
     if (End.R != 0)
         return std::nullopt;
     return TSearchResult{WalkFactors(End), End.Steps};

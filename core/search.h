@@ -17,7 +17,7 @@ struct TWalkState {
     friend bool operator==(const TWalkState&, const TWalkState&) = default;
 };
 
-// The two factors that a finished walk stands for, and the steps it took.
+// The two factors that a finished walk stands for.
 struct TFactorPair {
     std::int64_t First;
     std::int64_t Second;
@@ -61,3 +61,8 @@ struct TSearchResult {
     std::uint64_t Steps;
 };
 std::optional<TSearchResult> SearchFactors(std::int64_t N);
+
+// The same walk for an odd N >= 0, cut after at most MaxSteps steps: yields
+// what SearchFactors(N) yields when that walk ends within MaxSteps steps,
+// and nothing otherwise.
+std::optional<TSearchResult> SearchFactors(std::int64_t N, std::uint64_t MaxSteps);

@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "core/convert.h"
+#include "support/namedcase.h"
 
 namespace {
 
-struct TConvertCase {
-    const char* Name;
+struct TConvertCase : TNamedCase {
     std::string Text;
     std::optional<std::int64_t> Expected; // nullopt: rejected
 };
-
-// Names the case in test listings, instead of dumping its bytes.
-void PrintTo(const TConvertCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
@@ -92,8 +84,7 @@ const TConvertCase Cases[] = {
     {"HighByteAfterDigits", "15\xFF", std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, TextToInt64Test, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<TConvertCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Forms, TextToInt64Test, testing::ValuesIn(Cases), TCaseName{});
 
 TEST(TextToInt64, MillionCharacterTextsAreReadToTheEnd)
 {

@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
 
 #include "core/convert.h"
 #include "core/decompose.h"
+#include "support/namedcase.h"
 
 namespace {
 
-struct TFactorsCase {
-    const char* Name;
+struct TFactorsCase : TNamedCase {
     std::string Text;
     std::int64_t First;
     std::int64_t Second;
 };
-
-// Names the case in test listings, instead of dumping its bytes.
-void PrintTo(const TFactorsCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 class DecomposeFactorsTest : public testing::TestWithParam<TFactorsCase> {};
 
@@ -66,8 +58,7 @@ const TFactorsCase FactorsCases[] = {
     {"SquareAboveWalkRange", "1152921511049297929", 1073741827, 1073741827},
 };
 
-INSTANTIATE_TEST_SUITE_P(Numbers, DecomposeFactorsTest, testing::ValuesIn(FactorsCases),
-                         [](const testing::TestParamInfo<TFactorsCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, DecomposeFactorsTest, testing::ValuesIn(FactorsCases), TCaseName{});
 
 class DecomposeEvenTest : public testing::TestWithParam<const char*> {};
 
@@ -80,18 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Numbers, DecomposeEvenTest,
                          testing::Values("0", "2", "10", "-4", "-0", "$10", "-9223372036854775808",
                                          "9223372036854775806"));
 
-struct TErrorCase {
-    const char* Name;
+struct TErrorCase : TNamedCase {
     std::string Text;
     bool Convert; // true: EConvertError, false: EInvalidOp
     std::string Message;
 };
-
-// Names the case in test listings, instead of dumping its bytes.
-void PrintTo(const TErrorCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 class DecomposeErrorTest : public testing::TestWithParam<TErrorCase> {};
 
@@ -137,8 +121,7 @@ const TErrorCase ErrorCases[] = {
     {"LargestNegativeOdd", "-9223372036854775807", false, InvalidOp},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, DecomposeErrorTest, testing::ValuesIn(ErrorCases),
-                         [](const testing::TestParamInfo<TErrorCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, DecomposeErrorTest, testing::ValuesIn(ErrorCases), TCaseName{});
 
 TEST(DecomposeErrors, ShareOneBaseWithStdException)
 {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,6 +9,8 @@
 
 #include "core/factor64.h"
 #include "core/isqrt.h"
+#include "support/namedcase.h"
+#include "support/teststride.h"
 
 namespace {
 
@@ -34,21 +34,15 @@ TEST(IsPrime64, MatchesASieveBelowTwoPow20)
         if (!Composite[P])
             for (std::uint64_t M = P * P; M < Limit; M += P)
                 Composite[M] = true;
-    for (std::uint64_t N = 0; N < Limit; ++N)
+    const std::uint64_t Stride = TestStride();
+    for (std::uint64_t N = 0; N < Limit; N += Stride)
         ASSERT_EQ(IsPrime64(N), N >= 2 && !Composite[N]) << N;
 }
 
-struct TPrimeCase {
-    const char* Name;
+struct TPrimeCase : TNamedCase {
     std::uint64_t N;
     bool Prime;
 };
-
-// Names the case in test listings, instead of dumping its bytes.
-void PrintTo(const TPrimeCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 class IsPrime64Test : public testing::TestWithParam<TPrimeCase> {};
 
@@ -74,20 +68,12 @@ const TPrimeCase PrimeCases[] = {
     {"PrimeAboveTwoPow30", 1073741827, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Numbers, IsPrime64Test, testing::ValuesIn(PrimeCases),
-                         [](const testing::TestParamInfo<TPrimeCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, IsPrime64Test, testing::ValuesIn(PrimeCases), TCaseName{});
 
-struct TFactorCase {
-    const char* Name;
+struct TFactorCase : TNamedCase {
     std::uint64_t N;
     std::vector<TPrimePower> Powers;
 };
-
-// Names the case in test listings, instead of dumping its bytes.
-void PrintTo(const TFactorCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
 
 class Factorize64Test : public testing::TestWithParam<TFactorCase> {};
 
@@ -108,14 +94,16 @@ const TFactorCase FactorCases[] = {
     {"PrimesNearTwoPow30", 1152921423002469787, {{1073741783, 1}, {1073741789, 1}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Numbers, Factorize64Test, testing::ValuesIn(FactorCases),
-                         [](const testing::TestParamInfo<TFactorCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, Factorize64Test, testing::ValuesIn(FactorCases), TCaseName{});
 
 TEST(Factorize64, RandomNumbersMultiplyBackFromPrimes)
 {
     std::mt19937_64 Random(7);
-    for (int I = 0; I < 2000; ++I) {
+    const std::uint64_t Stride = TestStride();
+    for (std::uint64_t I = 0; I < 2000; ++I) {
         const std::uint64_t N = Random() | 1;
+        if (I % Stride != 0)
+            continue;
         std::uint64_t Product = 1;
         std::uint64_t Previous = 0;
         for (const TPrimePower& P : Factorize64(N)) {
@@ -145,19 +133,24 @@ TEST(Factorize64, ProductsOfLargePrimesSplitIntoThem)
     // Two primes near 2^31 or three near 2^21: the numbers that trial
     // division cannot touch and that take the curves or rho to split.
     std::mt19937_64 Random(29);
-    for (int I = 0; I < 150; ++I) {
+    const std::uint64_t Stride = TestStride();
+    for (std::uint64_t I = 0; I < 150; ++I) {
         std::uint64_t P = RandomPrime(Random, std::uint64_t{1} << 30, std::uint64_t{1} << 32);
         std::uint64_t Q = RandomPrime(Random, std::uint64_t{1} << 30, std::uint64_t{1} << 32);
         if (P > Q)
             std::swap(P, Q);
+        if (I % Stride != 0)
+            continue;
         const std::vector<TPrimePower> Expected =
             P == Q ? std::vector<TPrimePower>{{P, 2}} : std::vector<TPrimePower>{{P, 1}, {Q, 1}};
         ASSERT_EQ(Factorize64(P * Q), Expected) << P << " * " << Q;
     }
-    for (int I = 0; I < 100; ++I) {
+    for (std::uint64_t I = 0; I < 100; ++I) {
         std::array<std::uint64_t, 3> Primes{};
         for (std::uint64_t& Prime : Primes)
             Prime = RandomPrime(Random, std::uint64_t{1} << 20, std::uint64_t{1} << 21);
+        if (I % Stride != 0)
+            continue;
         const std::uint64_t Product = Primes[0] * Primes[1] * Primes[2];
         std::uint64_t Back = 1;
         for (const TPrimePower& Power : Factorize64(Product)) {
@@ -181,7 +174,12 @@ TEST(ClosestDivisorPair, MatchesTrialDivisionOracle)
     for (const std::uint64_t N : {std::uint64_t{963761198400}, std::uint64_t{897612484786617600},
                                   std::uint64_t{9200527969062830400u}})
         Numbers.push_back(N);
-    for (const std::uint64_t N : Numbers) {
+    // With a stride, one number in Stride, the highly composite ones always.
+    const std::uint64_t Stride = TestStride();
+    for (std::size_t I = 0; I < Numbers.size(); ++I) {
+        const std::uint64_t N = Numbers[I];
+        if (I % Stride != 0 && I + 3 < Numbers.size())
+            continue;
         const TDivisorPair Pair = ClosestDivisorPair(N);
         const std::uint64_t Expected = OracleClosestDivisor(N);
         ASSERT_EQ(Pair.First, Expected) << N;

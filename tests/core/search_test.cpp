@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -9,6 +7,8 @@
 
 #include "core/isqrt.h"
 #include "core/search.h"
+#include "support/namedcase.h"
+#include "support/teststride.h"
 
 namespace {
 
@@ -38,31 +38,33 @@ TEST(WalkStart, WrapsOfProductAndLowHalfCancel)
     }
 }
 
-struct TStepCase {
-    const char* Name;
+struct TStepCase : TNamedCase {
     std::int64_t N;
     std::uint64_t Steps;
     std::int64_t First;
     std::int64_t Second;
 };
 
-// Names the case in test listings, instead of dumping its bytes.
-void PrintTo(const TStepCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
-
 class WalkStepsTest : public testing::TestWithParam<TStepCase> {};
+
+// Walks longer than this are taken plain only in the whole set (stride 1):
+// a billion plain steps under the sanitizers take a quarter of a minute and
+// reach no branch that the shorter walks miss.
+constexpr std::uint64_t SampledPlainSteps = std::uint64_t{1} << 24;
 
 TEST_P(WalkStepsTest, PlainAndFastWalksAgree)
 {
     const TStepCase& Case = GetParam();
-    const TWalkState Plain = WalkPlain(WalkStart(Case.N), Unlimited);
     const TWalkState Fast = WalkFast(WalkStart(Case.N), SearchStepLimit(Case.N));
-    EXPECT_EQ(Plain.R, 0u);
-    EXPECT_EQ(Plain.Steps, Case.Steps);
-    EXPECT_EQ(Fast, Plain);
-    const TFactorPair Pair = WalkFactors(Plain);
+    EXPECT_EQ(Fast.R, 0u);
+    EXPECT_EQ(Fast.Steps, Case.Steps);
+    if (TestStride() == 1 || Case.Steps <= SampledPlainSteps) {
+        const TWalkState Plain = WalkPlain(WalkStart(Case.N), Unlimited);
+        EXPECT_EQ(Plain.R, 0u);
+        EXPECT_EQ(Plain.Steps, Case.Steps);
+        EXPECT_EQ(Fast, Plain);
+    }
+    const TFactorPair Pair = WalkFactors(Fast);
     EXPECT_EQ(Pair.First, Case.First);
     EXPECT_EQ(Pair.Second, Case.Second);
 
@@ -86,8 +88,7 @@ const TStepCase StepCases[] = {
     {"SquareOfTwoPow30Minus1", 1152921502459363329, 0, 1073741823, 1073741823},
 };
 
-INSTANTIATE_TEST_SUITE_P(Numbers, WalkStepsTest, testing::ValuesIn(StepCases),
-                         [](const testing::TestParamInfo<TStepCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, WalkStepsTest, testing::ValuesIn(StepCases), TCaseName{});
 
 // Checks that the fast walk reaches the plain walk's state for N, both to
 // the end and when both are cut short at a few limits on the way.
@@ -122,7 +123,8 @@ TEST_P(WalkExhaustiveTest, FastWalkMatchesPlainWalkForEveryOddN)
     const std::int64_t End = Begin + ExhaustiveEnd / Shards;
     // The cuts are checked on one N in sixteen, which keeps the shard's
     // cost near that of one plain walk per N.
-    for (std::int64_t N = Begin + 1; N < End; N += 2)
+    const auto Step = static_cast<std::int64_t>(2 * TestStride());
+    for (std::int64_t N = Begin + 1; N < End; N += Step)
         ExpectSameWalk(N, N % 32 == 1);
 }
 
@@ -133,33 +135,40 @@ TEST(WalkRandom, FastWalkMatchesPlainWalkOnRandomProducts)
     // Products p * q, p <= q, have their closest pair's larger factor at
     // most q, so q < 2^30 keeps them in the walk's range. Small p make long
     // walks; p near q make large N.
+    // With a stride, every draw is made and one case in Stride is walked.
     std::mt19937_64 Random(20261222);
     auto Odd = [&](std::uint64_t Low, std::uint64_t High) {
         return std::uniform_int_distribution<std::uint64_t>(Low / 2, (High - 1) / 2)(Random) * 2 + 1;
     };
-    for (int I = 0; I < 40; ++I) {
+    const std::uint64_t Stride = TestStride();
+    for (std::uint64_t I = 0; I < 40; ++I) {
         const std::uint64_t Q = Odd(1, std::uint64_t{1} << 24);
         const std::uint64_t P = Odd(1, std::min<std::uint64_t>(Q, 64) + 1);
-        ExpectSameWalk(static_cast<std::int64_t>(std::min(P, Q) * std::max(P, Q)));
+        if (I % Stride == 0)
+            ExpectSameWalk(static_cast<std::int64_t>(std::min(P, Q) * std::max(P, Q)));
     }
-    for (int I = 0; I < 40; ++I) {
+    for (std::uint64_t I = 0; I < 40; ++I) {
         const std::uint64_t Q = Odd(std::uint64_t{1} << 29, std::uint64_t{1} << 30);
         const std::uint64_t P = Odd(Q - (std::uint64_t{1} << 20), Q + 1);
-        ExpectSameWalk(static_cast<std::int64_t>(P * Q));
+        if (I % Stride == 0)
+            ExpectSameWalk(static_cast<std::int64_t>(P * Q));
     }
 }
 
 TEST(SearchFactors, StopsAtTheBoundBeyondItsReach)
 {
     // 1073741827 is prime and above 2^30: the walk must stop at its limit,
-    // where the plain walk, cut at the same limit, stands as well.
+    // where the plain walk, cut at the same limit, stands as well (a billion
+    // plain steps: in the whole set only).
     const std::int64_t N = 1073741827;
     const std::uint64_t Limit = SearchStepLimit(N);
     EXPECT_EQ(Limit, (std::uint64_t{1} << 30) - 1 - IntegerSqrt(N));
-    const TWalkState Plain = WalkPlain(WalkStart(N), Limit);
-    EXPECT_NE(Plain.R, 0u);
-    EXPECT_EQ(Plain.Steps, Limit);
-    EXPECT_EQ(WalkFast(WalkStart(N), Limit), Plain);
+    const TWalkState Fast = WalkFast(WalkStart(N), Limit);
+    EXPECT_NE(Fast.R, 0u);
+    EXPECT_EQ(Fast.Steps, Limit);
+    if (TestStride() == 1) {
+        EXPECT_EQ(WalkPlain(WalkStart(N), Limit), Fast);
+    }
     EXPECT_FALSE(SearchFactors(N).has_value());
 }
 

@@ -1,5 +1,6 @@
 // libFuzzer target for Decompose: no input may crash it, and every outcome
-// must agree with the conversion of the same bytes. Any disagreement traps.
+// must agree with the conversion of the same bytes and, for an odd number,
+// with ClosestDivisorPair. Any disagreement traps.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "core/convert.h"
 #include "core/decompose.h"
+#include "core/factor64.h"
 
 namespace {
 
@@ -28,7 +30,8 @@ void Check(bool Condition)
 
 // Checks a returned decomposition of Text against Value, the conversion of
 // the same text: the even kind for an even value only; for an odd one a
-// pair with 1 <= First <= Second whose product is the value.
+// pair with 1 <= First <= Second whose product is the value, and which is
+// the value's closest divisor pair, whichever way Decompose found it.
 void CheckReturned(const TDecomposition& D, std::optional<std::int64_t> Value)
 {
     Check(Value.has_value());
@@ -43,6 +46,9 @@ void CheckReturned(const TDecomposition& D, std::optional<std::int64_t> Value)
     const unsigned __int128 Product = static_cast<unsigned __int128>(D.First) *
                                       static_cast<unsigned __int128>(D.Second);
     Check(Product == static_cast<unsigned __int128>(*Value));
+    const TDivisorPair Closest = ClosestDivisorPair(static_cast<std::uint64_t>(*Value));
+    Check(static_cast<std::uint64_t>(D.First) == Closest.First);
+    Check(static_cast<std::uint64_t>(D.Second) == Closest.Second);
 }
 
 // Checks that an error's what() is its Message() up to the first NUL byte.

@@ -1,0 +1,385 @@
+#include "ecm.h"
+
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <numeric>
+#include <type_traits>
+
+#include "smallprimes.h"
+
+// Curves are Montgomery curves B y^2 = x^3 + A x^2 + x in Suyama's family,
+// whose group orders are all divisible by 12; points are kept as X:Z in
+// Montgomery form, and A enters as A24 = (A + 2) / 4.
+//
+// Stage 1 multiplies the start point by the product of every prime power
+// up to EcmB1, by one Montgomery ladder over that product's bits. The start
+// point is normalised to Z = 1, which saves a product in each of the
+// ladder's additions.
+//
+// Stage 2 looks for one more prime q in (EcmB1, EcmB2]: with q = m * EcmD
+// +- j, the point [q]P is the identity modulo p exactly when [m * EcmD]P and
+// [j]P have the same x modulo p. The baby points [j]P and the giant points
+// [m * EcmD]P are all normalised to Z = 1 by one batched inversion, so each
+// pair costs one product, x(mD) - x(j), multiplied into one of four
+// accumulators that the processor works on side by side.
+
+namespace {
+
+struct TPointXZ {
+    std::uint64_t X;
+    std::uint64_t Z;
+};
+
+constexpr std::uint64_t EcmB1 = 250;
+constexpr std::uint64_t EcmD = 210;
+constexpr std::uint64_t EcmGiantSteps = 60;
+constexpr std::uint64_t EcmB2 = EcmD * EcmGiantSteps;
+// The odd j below EcmD / 2 prime to EcmD = 2 * 3 * 5 * 7: phi(210) / 2.
+constexpr std::size_t EcmBabyCount = 24;
+
+// The arithmetic of the curves: TMontgomery's, with the addition that has
+// no wrap to test when N < 2^63 (Narrow).
+template <bool IsNarrow>
+struct TCurveField {
+    static constexpr bool Narrow = IsNarrow;
+    const TMontgomery& M;
+
+    std::uint64_t Add(std::uint64_t A, std::uint64_t B) const
+    {
+        if constexpr (Narrow)
+            return M.AddNarrow(A, B);
+        else
+            return M.Add(A, B);
+    }
+    std::uint64_t Sub(std::uint64_t A, std::uint64_t B) const { return M.Sub(A, B); }
+    std::uint64_t Mul(std::uint64_t A, std::uint64_t B) const { return M.Mul(A, B); }
+};
+
+// The product of the prime powers up to EcmB1, as little-endian 64-bit
+// words.
+struct TStage1Scalar {
+    std::array<std::uint64_t, 8> Words;
+    std::size_t Count;
+};
+
+constexpr TStage1Scalar Stage1Scalar = [] {
+    TStage1Scalar S{};
+    S.Words[0] = 1;
+    S.Count = 1;
+    for (std::uint64_t P = 2; P <= EcmB1; ++P) {
+        if (!IsSmallPrime(P))
+            continue;
+        std::uint64_t Power = P;
+        while (Power * P <= EcmB1)
+            Power *= P;
+        // S *= Power, word by word with the carry.
+        std::uint64_t Carry = 0;
+        for (std::size_t I = 0; I < S.Count; ++I) {
+            const TUInt128 Product = TUInt128{S.Words[I]} * Power + Carry;
+            S.Words[I] = static_cast<std::uint64_t>(Product);
+            Carry = static_cast<std::uint64_t>(Product >> 64);
+        }
+        if (Carry != 0)
+            S.Words[S.Count++] = Carry;
+    }
+    return S;
+}();
+
+// The product of the prime powers up to 250 has 354 bits: six words.
+static_assert(Stage1Scalar.Count == 6 && Stage1Scalar.Words[5] >> 33 == 1);
+
+// The odd j below EcmD / 2 prime to EcmD: every prime above EcmD / 2 is
+// m * EcmD + j or m * EcmD - j for one of them.
+constexpr auto EcmBabies = [] {
+    std::array<std::uint64_t, EcmBabyCount> Babies{};
+    std::size_t Count = 0;
+    for (std::uint64_t J = 1; J < EcmD / 2; J += 2)
+        if (std::gcd(J, EcmD) == 1)
+            Babies[Count++] = J;
+    return Babies;
+}();
+
+static_assert(EcmBabies.back() == 103, "EcmBabyCount is the count of the odd j below 105 prime to 210");
+
+// True when m * EcmD + j or m * EcmD - j is a prime in (EcmB1, EcmB2].
+constexpr bool IsStageTwoPair(std::uint64_t M, std::uint64_t J)
+{
+    const std::uint64_t Up = M * EcmD + J;
+    const std::uint64_t Down = M * EcmD - J;
+    return (Up <= EcmB2 && Up > EcmB1 && IsSmallPrime(Up)) || (Down > EcmB1 && IsSmallPrime(Down));
+}
+
+// The number of stage-2 pairs (m, j) with m in [1, EcmGiantSteps].
+constexpr std::size_t EcmPairCount = 1069;
+
+// One stage-2 pair: the index of the giant [m * EcmD]P and of the baby [j]P
+// among the stage-2 points, babies first.
+struct TStageTwoPair {
+    std::uint8_t Giant;
+    std::uint8_t Baby;
+};
+
+// Every stage-2 pair, giant by giant.
+constexpr auto EcmPairs = [] {
+    std::array<TStageTwoPair, EcmPairCount> Pairs{};
+    std::size_t Count = 0;
+    for (std::uint64_t M = 1; M <= EcmGiantSteps; ++M)
+        for (std::size_t I = 0; I < EcmBabies.size(); ++I)
+            if (IsStageTwoPair(M, EcmBabies[I]))
+                Pairs[Count++] = TStageTwoPair{static_cast<std::uint8_t>(EcmBabyCount + M - 1),
+                                               static_cast<std::uint8_t>(I)};
+    return Pairs;
+}();
+
+// Too small a count fails to compile; too large leaves zeroed pairs at the
+// end.
+static_assert(EcmPairs.back().Giant == EcmBabyCount + EcmGiantSteps - 1,
+              "EcmPairCount is the count of the stage-2 pairs");
+
+// 2P on the curve of A24.
+template <class TField>
+[[gnu::always_inline]] inline TPointXZ Double(const TField& F, const TPointXZ& P, std::uint64_t A24)
+{
+    const std::uint64_t Sum = F.Add(P.X, P.Z);
+    const std::uint64_t Difference = F.Sub(P.X, P.Z);
+    const std::uint64_t Sum2 = F.Mul(Sum, Sum);
+    const std::uint64_t Difference2 = F.Mul(Difference, Difference);
+    const std::uint64_t FourXZ = F.Sub(Sum2, Difference2);
+    return TPointXZ{F.Mul(Sum2, Difference2), F.Mul(FourXZ, F.Add(Difference2, F.Mul(A24, FourXZ)))};
+}
+
+// P + Q, given Base = P - Q.
+template <class TField>
+[[gnu::always_inline]] inline TPointXZ Add(const TField& F, const TPointXZ& P, const TPointXZ& Q, const TPointXZ& Base)
+{
+    const std::uint64_t U = F.Mul(F.Sub(P.X, P.Z), F.Add(Q.X, Q.Z));
+    const std::uint64_t V = F.Mul(F.Add(P.X, P.Z), F.Sub(Q.X, Q.Z));
+    const std::uint64_t Plus = F.Add(U, V);
+    const std::uint64_t Minus = F.Sub(U, V);
+    return TPointXZ{F.Mul(Base.Z, F.Mul(Plus, Plus)), F.Mul(Base.X, F.Mul(Minus, Minus))};
+}
+
+// P + Q, given P - Q = (BaseX : 1).
+template <class TField>
+[[gnu::always_inline]] inline TPointXZ AddNormalBase(const TField& F, const TPointXZ& P, const TPointXZ& Q, std::uint64_t BaseX)
+{
+    const std::uint64_t U = F.Mul(F.Sub(P.X, P.Z), F.Add(Q.X, Q.Z));
+    const std::uint64_t V = F.Mul(F.Add(P.X, P.Z), F.Sub(Q.X, Q.Z));
+    const std::uint64_t Plus = F.Add(U, V);
+    const std::uint64_t Minus = F.Sub(U, V);
+    return TPointXZ{F.Mul(Plus, Plus), F.Mul(BaseX, F.Mul(Minus, Minus))};
+}
+
+// [K]P for K >= 1, by the Montgomery ladder.
+template <class TField>
+TPointXZ Multiply(const TField& F, const TPointXZ& P, std::uint64_t K, std::uint64_t A24)
+{
+    TPointXZ Low = P;
+    TPointXZ High = Double(F, P, A24);
+    // Low = [k]P and High = [k + 1]P, k the value of the bits of K above Bit.
+    for (int Bit = 62 - std::countl_zero(K); Bit >= 0; --Bit) {
+        if ((K >> Bit) & 1) {
+            Low = Add(F, High, Low, P);
+            High = Double(F, High, A24);
+        } else {
+            High = Add(F, High, Low, P);
+            Low = Double(F, Low, A24);
+        }
+    }
+    return Low;
+}
+
+// [Stage1Scalar](PX : 1), by the Montgomery ladder over the scalar's bits.
+// The bits are the same for every curve but too many to predict, so each
+// step selects its operands without a branch.
+template <class TField>
+TPointXZ MultiplyStage1(const TField& F, std::uint64_t PX, std::uint64_t A24)
+{
+    const TPointXZ P{PX, F.M.One()};
+    TPointXZ Low = P;
+    TPointXZ High = Double(F, P, A24);
+    // Low = [k]P and High = [k + 1]P, k the value of the scalar's bits above
+    // the current one.
+    for (std::size_t W = Stage1Scalar.Count; W-- > 0;) {
+        const std::uint64_t Word = Stage1Scalar.Words[W];
+        const int Top = W + 1 == Stage1Scalar.Count ? 62 - std::countl_zero(Word) : 63;
+        for (int Bit = Top; Bit >= 0; --Bit) {
+            const bool One = (Word >> Bit) & 1;
+            const TPointXZ Sum = AddNormalBase(F, High, Low, PX);
+            const TPointXZ Twice = Double(F, One ? High : Low, A24);
+            Low = One ? Sum : Twice;
+            High = One ? Twice : Sum;
+        }
+    }
+    return Low;
+}
+
+// The gcd of A and N, and when it is 1 the inverse of A modulo N, by the
+// extended Euclidean algorithm. Precondition: A < N. The cofactors stay
+// within (-N, N): TSigned holds them when it is wider than N.
+template <typename TSigned>
+std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inverse)
+{
+    assert(A < N);
+    TSigned T = 0;
+    TSigned NewT = 1;
+    std::uint64_t R = N;
+    std::uint64_t NewR = A;
+    // Invariant: T * A = R and NewT * A = NewR modulo N, and gcd(R, NewR)
+    // is gcd(N, A).
+    while (NewR != 0) {
+        const std::uint64_t Quotient = R / NewR;
+        const TSigned NextT = T - static_cast<TSigned>(Quotient) * NewT;
+        T = NewT;
+        NewT = NextT;
+        const std::uint64_t NextR = R - Quotient * NewR;
+        R = NewR;
+        NewR = NextR;
+    }
+    if (T < 0)
+        T += static_cast<TSigned>(N);
+    Inverse = static_cast<std::uint64_t>(T);
+    return R;
+}
+
+// The inverse of X, in Montgomery form, as a value in Montgomery form, into
+// Inverse; returns gcd(X, N), which is 1 when the inverse exists.
+template <class TField>
+std::uint64_t InverseMontgomery(const TField& F, std::uint64_t X, std::uint64_t& Inverse)
+{
+    __extension__ typedef __int128 TInt128;
+    using TSigned = std::conditional_t<TField::Narrow, std::int64_t, TInt128>;
+    std::uint64_t Plain = 0;
+    const std::uint64_t G = InverseModulo<TSigned>(F.M.From(X), F.M.Modulus(), Plain);
+    Inverse = F.M.To(Plain);
+    return G;
+}
+
+// Normalises Points to Z = 1 in place, leaving x = X / Z in X, by one
+// inversion and three products a point (Montgomery's trick), over two
+// interleaved chains, the even and the odd points, that the processor works
+// on side by side. Returns gcd(N, product of the Z), which is 1 when every
+// Z is invertible.
+template <class TField, std::size_t Size>
+std::uint64_t Normalise(const TField& F, std::array<TPointXZ, Size>& Points)
+{
+    static_assert(Size % 2 == 0 && Size >= 2);
+    // Prefix[i] = Z[i] * Z[i - 2] * Z[i - 4] * ..., down to Z[0] or Z[1].
+    std::array<std::uint64_t, Size> Prefix{};
+    Prefix[0] = Points[0].Z;
+    Prefix[1] = Points[1].Z;
+    for (std::size_t I = 2; I < Size; ++I)
+        Prefix[I] = F.Mul(Prefix[I - 2], Points[I].Z);
+    std::uint64_t Inverse = 0;
+    const std::uint64_t G = InverseMontgomery(F, F.Mul(Prefix[Size - 2], Prefix[Size - 1]), Inverse);
+    if (G != 1)
+        return G;
+    std::uint64_t InverseEven = F.Mul(Inverse, Prefix[Size - 1]);
+    std::uint64_t InverseOdd = F.Mul(Inverse, Prefix[Size - 2]);
+    // InverseEven and InverseOdd stand at 1 / Prefix[I] and 1 / Prefix[I + 1].
+    for (std::size_t I = Size - 2; I > 0; I -= 2) {
+        const std::uint64_t InverseZEven = F.Mul(InverseEven, Prefix[I - 2]);
+        const std::uint64_t InverseZOdd = F.Mul(InverseOdd, Prefix[I - 1]);
+        InverseEven = F.Mul(InverseEven, Points[I].Z);
+        InverseOdd = F.Mul(InverseOdd, Points[I + 1].Z);
+        Points[I].X = F.Mul(Points[I].X, InverseZEven);
+        Points[I + 1].X = F.Mul(Points[I + 1].X, InverseZOdd);
+    }
+    Points[0].X = F.Mul(Points[0].X, InverseEven);
+    Points[1].X = F.Mul(Points[1].X, InverseOdd);
+    for (TPointXZ& Point : Points)
+        Point.Z = F.M.One();
+    return 1;
+}
+
+// EcmCurve for the field F.
+template <class TField>
+std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
+{
+    const std::uint64_t N = F.M.Modulus();
+    // u = sigma^2 - 5, v = 4 sigma; the start point is (u^3 : v^3) and
+    // A24 = (v - u)^3 (3u + v) / (16 u^3 v). One inversion, of
+    // 16 u^3 v * v^3, gives both A24 and the normalised x = u^3 / v^3.
+    const std::uint64_t S = F.M.To(Sigma);
+    const std::uint64_t U = F.Sub(F.Mul(S, S), F.M.To(5));
+    const std::uint64_t V = F.Add(F.Add(S, S), F.Add(S, S));
+    const std::uint64_t U3 = F.Mul(F.Mul(U, U), U);
+    const std::uint64_t V3 = F.Mul(F.Mul(V, V), V);
+    const std::uint64_t VMinusU = F.Sub(V, U);
+    const std::uint64_t Numerator =
+        F.Mul(F.Mul(F.Mul(VMinusU, VMinusU), VMinusU), F.Add(F.Add(F.Add(U, U), U), V));
+    const std::uint64_t Denominator = F.Mul(F.Mul(F.Mul(F.M.To(16), U3), V), V3);
+    std::uint64_t Inverse = 0;
+    if (const std::uint64_t G = InverseMontgomery(F, Denominator, Inverse); G != 1)
+        return ProperDivisor(G, N);
+    const std::uint64_t A24 = F.Mul(F.Mul(Numerator, V3), Inverse);
+    const std::uint64_t StartX = F.Mul(F.Mul(F.Mul(F.M.To(16), U3), F.Mul(U3, V)), Inverse);
+
+    // Stage 1.
+    const TPointXZ P = MultiplyStage1(F, StartX, A24);
+    if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1)
+        return ProperDivisor(G, N);
+
+    // Stage 2. Babies [j]P for the odd j, by steps of 2P, and giants
+    // [m D]P for m = 1 ... EcmGiantSteps, by steps of [D]P; the two chains
+    // are independent, and advance side by side.
+    std::array<TPointXZ, EcmBabyCount + EcmGiantSteps> Points{};
+    const TPointXZ Twice = Double(F, P, A24);
+    TPointXZ Previous = P;
+    TPointXZ Current = Add(F, Twice, P, P);
+    std::size_t Found = 0;
+    Points[Found++] = P;
+    const TPointXZ Step = Multiply(F, P, EcmD, A24);
+    Points[EcmBabyCount] = Step;
+    Points[EcmBabyCount + 1] = Double(F, Step, A24);
+    std::size_t Giant = EcmBabyCount + 2;
+    // Invariant: Previous = [J - 2]P, Current = [J]P, Points[0, Found)
+    // holds the babies below J, and Points[EcmBabyCount, Giant) the giants
+    // so far. Ends when both chains are complete.
+    for (std::uint64_t J = 3; J < EcmD / 2 || Giant < Points.size(); J += 2) {
+        if (J < EcmD / 2) {
+            if (Found < EcmBabyCount && EcmBabies[Found] == J)
+                Points[Found++] = Current;
+            const TPointXZ Next = Add(F, Current, Twice, Previous);
+            Previous = Current;
+            Current = Next;
+        }
+        if (Giant < Points.size()) {
+            Points[Giant] = Add(F, Points[Giant - 1], Step, Points[Giant - 2]);
+            ++Giant;
+        }
+    }
+    if (const std::uint64_t G = Normalise(F, Points); G != 1)
+        return ProperDivisor(G, N);
+
+    // The products of x(mD) - x(j) over the pairs, dealt out in turn to
+    // the accumulators.
+    std::uint64_t Product0 = F.M.One();
+    std::uint64_t Product1 = Product0;
+    std::uint64_t Product2 = Product0;
+    std::uint64_t Product3 = Product0;
+    auto Difference = [&](std::size_t I) { return F.Sub(Points[EcmPairs[I].Giant].X, Points[EcmPairs[I].Baby].X); };
+    std::size_t I = 0;
+    for (; I + 4 <= EcmPairs.size(); I += 4) {
+        Product0 = F.Mul(Product0, Difference(I));
+        Product1 = F.Mul(Product1, Difference(I + 1));
+        Product2 = F.Mul(Product2, Difference(I + 2));
+        Product3 = F.Mul(Product3, Difference(I + 3));
+    }
+    for (; I < EcmPairs.size(); ++I)
+        Product0 = F.Mul(Product0, Difference(I));
+    const std::uint64_t Product = F.Mul(F.Mul(Product0, Product1), F.Mul(Product2, Product3));
+    return ProperDivisor(GcdOdd(Product, N), N);
+}
+
+} // namespace
+
+std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)
+{
+    assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Sigma >= 6);
+    if (M.Modulus() >> 63 == 0)
+        return RunCurve(TCurveField<true>{M}, Sigma);
+    return RunCurve(TCurveField<false>{M}, Sigma);
+}

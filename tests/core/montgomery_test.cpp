@@ -1,0 +1,129 @@
+// The Montgomery arithmetic under the factor search, against plain 128-bit
+// arithmetic on random operands, for moduli of every size up to 2^64.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <random>
+
+#include "core/ecm.h"
+#include "core/montgomery.h"
+#include "core/rho.h"
+#include "support/namedcase.h"
+
+namespace {
+
+__extension__ typedef unsigned __int128 TWide;
+
+struct TModulusCase : TNamedCase {
+    std::uint64_t Low;
+    std::uint64_t High;
+};
+
+class MontgomeryTest : public testing::TestWithParam<TModulusCase> {};
+
+TEST_P(MontgomeryTest, MatchesWideArithmetic)
+{
+    std::mt19937_64 Random(GetParam().Low);
+    std::uniform_int_distribution<std::uint64_t> Modulus(GetParam().Low, GetParam().High);
+    for (int I = 0; I < 200; ++I) {
+        const std::uint64_t N = Modulus(Random) | 1;
+        const TMontgomery M(N);
+        std::uniform_int_distribution<std::uint64_t> Residue(0, N - 1);
+        for (int J = 0; J < 50; ++J) {
+            const std::uint64_t A = J == 0 ? N - 1 : Residue(Random);
+            const std::uint64_t B = J == 0 ? N - 1 : Residue(Random);
+            const std::uint64_t Any = Random();
+            ASSERT_EQ(M.From(M.To(A)), A) << N;
+            ASSERT_EQ(M.From(M.To(Any)), Any % N) << N << " " << Any;
+            ASSERT_EQ(M.From(M.Mul(M.To(A), M.To(B))), static_cast<std::uint64_t>(TWide{A} * B % N)) << N;
+            ASSERT_EQ(M.Add(A, B), static_cast<std::uint64_t>((TWide{A} + B) % N)) << N;
+            if (N >> 63 == 0) {
+                ASSERT_EQ(M.AddNarrow(A, B), M.Add(A, B)) << N;
+            }
+            ASSERT_EQ(M.Sub(A, B), static_cast<std::uint64_t>((TWide{A} + N - B) % N)) << N;
+            ASSERT_EQ(GcdOdd(A, N), std::gcd(A, N)) << N << " " << A;
+        }
+        ASSERT_EQ(M.From(M.One()), 1u) << N;
+        ASSERT_EQ(GcdOdd(0, N), N);
+        // 3^37 by squarings against repeated products.
+        std::uint64_t Expected = 1 % N;
+        for (int E = 0; E < 37; ++E)
+            Expected = static_cast<std::uint64_t>(TWide{Expected} * (3 % N) % N);
+        ASSERT_EQ(M.From(Power(M, M.To(3), 37)), Expected) << N;
+    }
+}
+
+const TModulusCase ModulusCases[] = {
+    {"Small", 3, 1000},
+    {"ThirtyTwoBits", std::uint64_t{1} << 31, std::uint64_t{1} << 32},
+    {"JustBelowTwoPow63", (std::uint64_t{1} << 63) - (std::uint64_t{1} << 40), (std::uint64_t{1} << 63) - 1},
+    {"AboveTwoPow63", std::uint64_t{1} << 63, ~std::uint64_t{0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moduli, MontgomeryTest, testing::ValuesIn(ModulusCases), TCaseName{});
+
+struct TSplitCase : TNamedCase {
+    std::uint64_t P;
+    std::uint64_t Q;
+};
+
+class FactorSearchTest : public testing::TestWithParam<TSplitCase> {};
+
+// Each curve and each rho run either fails or yields one of the two primes;
+// some curve among the first hundred splits the number.
+TEST_P(FactorSearchTest, CurvesAndRhoYieldOnlyTheFactors)
+{
+    const std::uint64_t P = GetParam().P;
+    const std::uint64_t Q = GetParam().Q;
+    const TMontgomery M(P * Q);
+    bool Split = false;
+    for (std::uint64_t Sigma = 6; Sigma < 106; ++Sigma) {
+        const std::uint64_t G = EcmCurve(M, Sigma);
+        ASSERT_TRUE(G == 0 || G == P || G == Q) << Sigma << ": " << G;
+        Split |= G != 0;
+    }
+    EXPECT_TRUE(Split);
+    const std::uint64_t G = RhoBrent(M, 1, ~std::uint64_t{0});
+    EXPECT_TRUE(G == 0 || G == P || G == Q) << G;
+}
+
+const TSplitCase SplitCases[] = {
+    // N below 2^63, where the curves add without a wrap test.
+    {"TwoPrimesNearTwoPow31", 2147483647, 2147483659},
+    {"PrimesOfThirtyAndThirtyTwoBits", 1073741789, 4294967291},
+    // N above 2^63, where they must wrap.
+    {"TwoPrimesNearTwoPow32", 4294967279, 4294967291},
+    {"SmallTimesLarge", 65537, 4294967291},
+};
+
+INSTANTIATE_TEST_SUITE_P(Semiprimes, FactorSearchTest, testing::ValuesIn(SplitCases), TCaseName{});
+
+struct TCurveCase : TNamedCase {
+    std::uint64_t P;
+    std::uint64_t Sigma;
+};
+
+class CurveExitTest : public testing::TestWithParam<TCurveCase> {};
+
+// A curve can find a factor before its last step; each row reaches one of
+// those exits for P times the largest prime below 2^32 (the last step is
+// where the other tests split their numbers).
+TEST_P(CurveExitTest, YieldsTheSmallPrime)
+{
+    const TMontgomery M(GetParam().P * 4294967291);
+    EXPECT_EQ(EcmCurve(M, GetParam().Sigma), GetParam().P);
+}
+
+const TCurveCase CurveCases[] = {
+    // sigma^2 - 5 = 2111: the curve's setup cannot invert modulo 2111.
+    {"InSetup", 2111, 46},
+    {"AfterStageOne", 1031, 6},
+    // A stage-2 point is the identity modulo 1571.
+    {"InStageTwoNormalisation", 1571, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stages, CurveExitTest, testing::ValuesIn(CurveCases), TCaseName{});
+
+} // namespace
