@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "scaling.h"
+
 class QScrollArea;
 
 // A form's controls are created on it by its description, at their design
@@ -73,8 +75,8 @@ private:
 
     int FLeft = 0;
     int FTop = 0;
-    int FPixelsPerInch = 120;
-    int FTextHeight = 16;
+    int FPixelsPerInch = DesignPixelsPerInch;
+    int FTextHeight = DesignTextHeight;
     int FFontHeight = -13;
 
     QScrollArea* FScrollArea = nullptr;
