@@ -77,7 +77,6 @@ TApplication::TApplication(int& Argc, char** Argv)
 
 TApplication::~TApplication()
 {
-    // Invariant: every form visited so far has been released.
     for (const QPointer<TForm>& Form : FForms)
         delete Form.data();
     FForms.clear();
@@ -99,6 +98,7 @@ void TApplication::AddForm(TForm* Form)
     FForms.append(Form);
     if (FMainForm.isNull())
         FMainForm = Form;
+    connect(Form, &TForm::Closed, this, &TApplication::FormClosed);
 }
 
 int TApplication::Run()

@@ -35,7 +35,7 @@ public:
 
     // Creates a form of class TFormClass, stores it in Reference and keeps
     // it until this object is released. The first form created while there
-    // is no main form becomes the main form.
+    // is no main form becomes the main form; closing it ends the program.
     template <class TFormClass>
     void CreateForm(TFormClass*& Reference)
     {
@@ -75,12 +75,15 @@ public:
     // delivery threw.
     bool notify(QObject* Receiver, QEvent* Event) override;
 
-    // Called by a form when it closes: closing the main form ends the
-    // program.
+private:
+    // Takes Form on: keeps it, makes it the main form when there is none,
+    // and ends the program when the main form closes.
+    void AddForm(TForm* Form);
+
+    // Connected to each form's Closed: closing the main form calls
+    // Terminate.
     void FormClosed(TForm* Form);
 
-private:
-    void AddForm(TForm* Form);
     void ShowMessageBox(const QString& Message);
 
     QString FTitle;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "scaling.h"
-#include "tapplication.h"
 #include "tedit.h"
 
 TForm::TForm(QWidget* Parent)
@@ -170,6 +169,6 @@ bool TForm::event(QEvent* Event)
 void TForm::closeEvent(QCloseEvent* Event)
 {
     QWidget::closeEvent(Event);
-    if (Event->isAccepted() && Application != nullptr)
-        Application->FormClosed(this);
+    if (Event->isAccepted())
+        emit Closed(this);
 }

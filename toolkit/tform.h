@@ -50,6 +50,11 @@ public:
     // The scroll area that fills the window.
     QScrollArea* ScrollArea() const;
 
+signals:
+    // Emitted once the form has accepted a close (by Close, the close box,
+    // the window menu or Alt+F4), after it is hidden.
+    void Closed(TForm* Form);
+
 protected:
     // Finishes a form whose description has been applied: sets the font's
     // pixel height for the screen's logical resolution, scales every
@@ -66,7 +71,7 @@ protected:
     // the focus to the first control in tab order.
     bool event(QEvent* Event) override;
 
-    // Tells the application that the form closed.
+    // Emits Closed when the close is accepted.
     void closeEvent(QCloseEvent* Event) override;
 
 private:

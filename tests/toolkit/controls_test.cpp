@@ -75,6 +75,7 @@ private slots:
     void HandlerErrorIsReportedAndFocusReturns();
     void NotifyReportsErrorOfAnyHandler();
     void TitleIsDerivedFromExecutable();
+    void FormEmitsClosedOnceClosed();
     void ClosingMainFormEndsRun();
     void ClosingOtherFormDoesNotEndRun();
 };
@@ -370,6 +371,19 @@ void TControlsTest::TitleIsDerivedFromExecutable()
     QCOMPARE(Application->Title(), QStringLiteral("toolkit_controls_test"));
     QCOMPARE(QCoreApplication::applicationName(), Application->Title());
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(QUADRANE_APP_ID));
+}
+
+void TControlsTest::FormEmitsClosedOnceClosed()
+{
+    TButtonsForm Form;
+    QSignalSpy Closed(&Form, &TForm::Closed);
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QCOMPARE(Closed.count(), 0);
+    Form.Close();
+    QCOMPARE(Closed.count(), 1);
+    QCOMPARE(Closed.at(0).at(0).value<TForm*>(), &Form);
+    QVERIFY(!Form.isVisible());
 }
 
 void TControlsTest::ClosingMainFormEndsRun()
