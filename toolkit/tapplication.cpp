@@ -120,14 +120,23 @@ int TApplication::Run()
     }
     if (FTerminated)
         return 0;
+    FRunning = true;
     exec();
+    FRunning = false;
     return 0;
 }
 
 void TApplication::Terminate()
 {
     FTerminated = true;
-    quit();
+    // exit rather than quit: quit delivers a Quit event of its own, which
+    // the loop, now ending, would drop.
+    exit(0);
+}
+
+bool TApplication::DroppedAtEnd(const QEvent* Event) const
+{
+    return FTerminated && FRunning && Event->type() != QEvent::DeferredDelete;
 }
 
 bool TApplication::Terminated() const
@@ -183,6 +192,10 @@ void TApplication::ShowMessageBox(const QString& Message)
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {
+    // The loop hands out, one by one, every event already queued when the
+    // main form closed; none of them may run a handler any more.
+    if (DroppedAtEnd(Event))
+        return false;
     try {
         return QApplication::notify(Receiver, Event);
     } catch (const std::exception& Error) {

@@ -49,7 +49,9 @@ public:
     // form. May be called again after it returned.
     int Run();
 
-    // Tells the message loop to stop after the current message.
+    // Tells the message loop to stop after the current message: from now
+    // until Run returns, no further event reaches any object (objects whose
+    // deletion was deferred are still deleted), so no handler runs.
     void Terminate();
 
     // True once Terminate was called and until Run starts again.
@@ -72,7 +74,7 @@ public:
     // Delivers Event to Receiver like QApplication::notify, and reports any
     // exception that escapes a handler through ShowException instead of
     // letting it cross the event loop. Returns false for an event whose
-    // delivery threw.
+    // delivery threw, and for one dropped because Run's loop is ending.
     bool notify(QObject* Receiver, QEvent* Event) override;
 
 private:
@@ -84,12 +86,17 @@ private:
     // Terminate.
     void FormClosed(TForm* Form);
 
+    // True for an event that arrives after Terminate inside Run's loop and
+    // is to be dropped.
+    bool DroppedAtEnd(const QEvent* Event) const;
+
     void ShowMessageBox(const QString& Message);
 
     QString FTitle;
     QPointer<TForm> FMainForm;
     QList<QPointer<TForm>> FForms;
     bool FTerminated = false;
+    bool FRunning = false;
 };
 
 // The application object of this program, or nullptr when there is none.

@@ -3,6 +3,8 @@
 // layout and the end of the program.
 #include <QAccessible>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -83,6 +85,8 @@ private slots:
     void IconHoldsTheMainIconImages();
     void ClosingEndsTheProgram_data();
     void ClosingEndsTheProgram();
+    void EventsQueuedAfterQuitteDoNotRun_data();
+    void EventsQueuedAfterQuitteDoNotRun();
 };
 
 void TForm1Test::init()
@@ -547,6 +551,56 @@ void TForm1Test::ClosingEndsTheProgram()
     QCOMPARE(Application->Run(), 0);
     QVERIFY(Application->Terminated());
     QVERIFY(!Form1->isVisible());
+}
+
+void TForm1Test::EventsQueuedAfterQuitteDoNotRun_data()
+{
+    QTest::addColumn<QString>("How");
+    QTest::newRow("mouse clicks on Décompose!") << "Mouse";
+    QTest::newRow("Space pressed on Décompose!") << "Space";
+    QTest::newRow("a queued call of the handler") << "Call";
+}
+
+void TForm1Test::EventsQueuedAfterQuitteDoNotRun()
+{
+    QFETCH(QString, How);
+    delete Form1;
+    Application->CreateForm(Form1);
+    int Clicks = 0;
+    Form1->Button1->SetOnClick([&Clicks] { ++Clicks; });
+    // Queued before the loop runs, in this order: a click on Quitte, then
+    // five on Décompose!, as a user clicking on while the program ends.
+    auto PostClick = [](TButton* Button) {
+        const QPointF Centre = QRectF(Button->rect()).center();
+        for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons Held = Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QCoreApplication::postEvent(Button, new QMouseEvent(Type, Centre, Button->mapToGlobal(Centre),
+                                                                Qt::LeftButton, Held, Qt::NoModifier));
+        }
+    };
+    PostClick(Form1->Button2);
+    for (int Round = 0; Round < 5; ++Round) {
+        if (How == QStringLiteral("Mouse")) {
+            PostClick(Form1->Button1);
+        } else if (How == QStringLiteral("Space")) {
+            QCoreApplication::postEvent(Form1->Button1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier,
+                                                                      QStringLiteral(" ")));
+            QCoreApplication::postEvent(Form1->Button1, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space,
+                                                                      Qt::NoModifier, QStringLiteral(" ")));
+        } else {
+            QMetaObject::invokeMethod(Form1->Button1, [] { Form1->Button1->Click(); }, Qt::QueuedConnection);
+        }
+    }
+    TLoopGuard Guard;
+    QCOMPARE(Application->Run(), 0);
+    QVERIFY(Application->Terminated());
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(Clicks, 0);
+    // Outside the loop events flow again: the same click now runs.
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Click(Form1->Button1);
+    QCOMPARE(Clicks, 1);
 }
 
 int main(int argc, char* argv[])
