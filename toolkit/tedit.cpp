@@ -1,9 +1,11 @@
 #include "tedit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 #include <limits>
 
+#include "boxkeys.h"
 #include "selectionvisibility.h"
 
 TEdit::TEdit(QWidget* Parent)
@@ -43,4 +45,13 @@ void TEdit::focusOutEvent(QFocusEvent* Event)
 {
     QLineEdit::focusOutEvent(Event);
     SetSelectionVisible(this, false);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* Event)
+{
+    if (IsAltCharacter(Event)) {
+        Event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
 }

@@ -1,5 +1,8 @@
 #include "tmemo.h"
 
+#include <QKeyEvent>
+
+#include "boxkeys.h"
 #include "selectionvisibility.h"
 
 TMemo::TMemo(QWidget* Parent)
@@ -28,4 +31,13 @@ void TMemo::focusOutEvent(QFocusEvent* Event)
 {
     QPlainTextEdit::focusOutEvent(Event);
     SetSelectionVisible(this, false);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* Event)
+{
+    if (IsAltCharacter(Event)) {
+        Event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(Event);
 }

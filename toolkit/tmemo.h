@@ -19,9 +19,12 @@ public:
     TMemoLines Lines();
 
 protected:
-    // Shows the selection.
+    // The selection shows while the box has the focus and is hidden
+    // otherwise.
     void focusInEvent(QFocusEvent* Event) override;
-
-    // Hides the selection.
     void focusOutEvent(QFocusEvent* Event) override;
+
+    // A character typed with Alt held does nothing; every other key, the
+    // arrows included, as for any plain-text box.
+    void keyPressEvent(QKeyEvent* Event) override;
 };

@@ -20,6 +20,7 @@
 
 Q_DECLARE_METATYPE(Qt::FocusReason)
 Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
 
@@ -67,6 +68,8 @@ private slots:
     void EditSelectsAllOnKeyboardFocus();
     void EditMouseClickOnlyPlacesCaret();
     void BoxesHideSelectionWithoutFocus();
+    void AltCharacterDoesNothingInBoxes_data();
+    void AltCharacterDoesNothingInBoxes();
     void ButtonKeysClick_data();
     void ButtonKeysClick();
     void ButtonArrowsMoveFocusAndWrap_data();
@@ -263,6 +266,45 @@ void TControlsTest::BoxesHideSelectionWithoutFocus()
             QCOMPARE(Unfocused.color(Group, QPalette::HighlightedText), Unfocused.color(Group, QPalette::Text));
         }
     }
+}
+
+void TControlsTest::AltCharacterDoesNothingInBoxes_data()
+{
+    QTest::addColumn<bool>("InMemo");
+    QTest::addColumn<char>("Character");
+    QTest::addColumn<Qt::KeyboardModifiers>("Modifiers");
+    QTest::addColumn<QString>("After");
+    const Qt::KeyboardModifiers Alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers AltShift = Qt::AltModifier | Qt::ShiftModifier;
+    // The input box starts with its whole text selected; the output box
+    // with its caret at the start of the line holding one space.
+    QTest::newRow("Alt+D in the input box") << false << 'd' << Alt << "123456789";
+    QTest::newRow("Alt+Shift+D in the input box") << false << 'D' << AltShift << "123456789";
+    QTest::newRow("Alt+7 in the input box") << false << '7' << Alt << "123456789";
+    QTest::newRow("Ctrl+Alt+D in the input box") << false << 'd' << (Alt | Qt::ControlModifier) << "123456789";
+    QTest::newRow("D alone types in the input box") << false << 'd' << Qt::KeyboardModifiers() << "d";
+    QTest::newRow("Alt+D in the output box") << true << 'd' << Alt << "\n \n";
+    QTest::newRow("Alt+Shift+D in the output box") << true << 'D' << AltShift << "\n \n";
+    QTest::newRow("D alone types in the output box") << true << 'd' << Qt::KeyboardModifiers() << "\nd \n";
+}
+
+void TControlsTest::AltCharacterDoesNothingInBoxes()
+{
+    QFETCH(bool, InMemo);
+    QFETCH(char, Character);
+    QFETCH(Qt::KeyboardModifiers, Modifiers);
+    QFETCH(QString, After);
+    TEdit Edit;
+    Edit.SetText(QStringLiteral("123456789"));
+    Edit.selectAll();
+    TMemo Memo;
+    Memo.setPlainText(QStringLiteral("\n \n"));
+    QTextCursor Cursor = Memo.textCursor();
+    Cursor.setPosition(1);
+    Memo.setTextCursor(Cursor);
+    QWidget* Box = InMemo ? static_cast<QWidget*>(&Memo) : static_cast<QWidget*>(&Edit);
+    QTest::keyClick(Box, Character, Modifiers);
+    QCOMPARE(InMemo ? Memo.toPlainText() : Edit.Text(), After);
 }
 
 void TControlsTest::ButtonKeysClick_data()
