@@ -49,7 +49,15 @@ void TEdit::focusOutEvent(QFocusEvent* Event)
 
 void TEdit::keyPressEvent(QKeyEvent* Event)
 {
-    if (IsAltCharacter(Event)) {
+    if (IsAltCharacter(Event) || Event->key() == Qt::Key_PageUp || Event->key() == Qt::Key_PageDown) {
+        Event->accept();
+        return;
+    }
+    if (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down) {
+        QKeyEvent Sideways(Event->type(), Event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
+                           Event->modifiers(), Event->nativeScanCode(), Event->nativeVirtualKey(),
+                           Event->nativeModifiers(), QString(), Event->isAutoRepeat(), Event->count());
+        QLineEdit::keyPressEvent(&Sideways);
         Event->accept();
         return;
     }

@@ -25,7 +25,10 @@ protected:
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
 
-    // A character typed with Alt held does nothing. Every other key as for
+    // Up moves the caret as Left does and Down as Right does, Shift and
+    // Ctrl included, as in a classic one-line box; Page Up and Page Down do
+    // nothing. None of them ever reaches the form, which would scroll. A
+    // character typed with Alt held does nothing. Every other key as for
     // any line edit.
     void keyPressEvent(QKeyEvent* Event) override;
 };

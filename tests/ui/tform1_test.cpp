@@ -18,6 +18,7 @@
 #include "ui/tform1.h"
 
 Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
 
@@ -79,6 +80,8 @@ private slots:
     void EnterAndSpaceOnDecomposeClickIt_data();
     void EnterAndSpaceOnDecomposeClickIt();
     void MouseClickInInputBoxOnlyPlacesCaret();
+    void InputBoxUpAndDownMoveCaretNotForm_data();
+    void InputBoxUpAndDownMoveCaretNotForm();
     void FontAndControlsScaleWithResolution();
     void OuterGeometryIsAsDesigned();
     void SmallWindowScrollsWithoutMovingControls();
@@ -437,6 +440,58 @@ void TForm1Test::MouseClickInInputBoxOnlyPlacesCaret()
     QVERIFY(Form1->Edit1->hasFocus());
     QCOMPARE(Form1->Edit1->selectedText(), QString());
     QCOMPARE(Form1->Edit1->cursorPosition(), 9);
+}
+
+void TForm1Test::InputBoxUpAndDownMoveCaretNotForm_data()
+{
+    QTest::addColumn<Qt::Key>("Key");
+    QTest::addColumn<Qt::KeyboardModifiers>("Modifiers");
+    QTest::addColumn<int>("From");
+    QTest::addColumn<int>("To");
+    QTest::addColumn<QString>("Selected");
+    const Qt::KeyboardModifiers None;
+    QTest::newRow("Down moves right") << Qt::Key_Down << None << 3 << 4 << "";
+    QTest::newRow("Up moves left") << Qt::Key_Up << None << 3 << 2 << "";
+    QTest::newRow("Shift+Down selects rightwards") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3
+                                                   << 4 << "4";
+    QTest::newRow("Shift+Up selects leftwards") << Qt::Key_Up << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3 << 2
+                                                << "3";
+    QTest::newRow("Ctrl+Down goes to the end of the word") << Qt::Key_Down
+                                                           << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 9
+                                                           << "";
+    QTest::newRow("keypad Down moves right") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::KeypadModifier) << 3 << 4
+                                             << "";
+    QTest::newRow("Down at the end stays") << Qt::Key_Down << None << 9 << 9 << "";
+    QTest::newRow("Up at the start stays") << Qt::Key_Up << None << 0 << 0 << "";
+    QTest::newRow("Page Down does nothing") << Qt::Key_PageDown << None << 3 << 3 << "";
+    QTest::newRow("Page Up does nothing") << Qt::Key_PageUp << None << 3 << 3 << "";
+}
+
+void TForm1Test::InputBoxUpAndDownMoveCaretNotForm()
+{
+    QFETCH(Qt::Key, Key);
+    QFETCH(Qt::KeyboardModifiers, Modifiers);
+    QFETCH(int, From);
+    QFETCH(int, To);
+    QFETCH(QString, Selected);
+    // A window small enough for both scroll bars, scrolled half way down,
+    // so that a key reaching the form would move it either way.
+    const QSize Client = Form1->ClientArea()->size();
+    Form1->resize(Client.width() / 2, Client.height() / 2);
+    QScrollBar* Vertical = Form1->ScrollArea()->verticalScrollBar();
+    QTRY_VERIFY(Vertical->isVisible());
+    Vertical->setValue(Vertical->maximum() / 2);
+    QVERIFY(Vertical->value() > 0);
+    const QPoint ScrolledBefore = Form1->ClientArea()->pos();
+
+    Form1->Edit1->setFocus(Qt::MouseFocusReason);
+    Form1->Edit1->setCursorPosition(From);
+    QTest::keyClick(Form1->Edit1, Key, Modifiers);
+    QCOMPARE(Form1->Edit1->cursorPosition(), To);
+    QCOMPARE(Form1->Edit1->selectedText(), Selected);
+    QCOMPARE(Form1->Edit1->Text(), QStringLiteral("123456789"));
+    QVERIFY(Form1->Edit1->hasFocus());
+    QCOMPARE(Form1->ClientArea()->pos(), ScrolledBefore);
 }
 
 void TForm1Test::FontAndControlsScaleWithResolution()
