@@ -33,7 +33,6 @@ TMemoLines::TMemoLines(QPlainTextEdit* Box)
 int TMemoLines::Count() const
 {
     int Rows = 0;
-    // Invariant: Rows counts the rows of every block before Block.
     for (QTextBlock Block = FBox->document()->begin(); Block.isValid(); Block = Block.next())
         Rows += RowsOf(Block);
     return Rows;

@@ -25,7 +25,6 @@ long ResidentKiB()
     // A file of /proc reports no size, so it is read whole rather than
     // line by line up to an end that it never reports.
     const QList<QByteArray> Lines = Status.readAll().split('\n');
-    // Invariant: no line looked at so far was the VmRSS line.
     for (const QByteArray& Line : Lines) {
         if (Line.startsWith("VmRSS:"))
             return Line.mid(6).trimmed().split(' ').front().toLong();
@@ -81,7 +80,6 @@ int main(int argc, char* argv[])
     const long Before = ResidentKiB();
     long AfterFirst = 0;
     const int Rounds = argc > 1 ? std::atoi(argv[1]) : 10000;
-    // Invariant: Round decompositions have run, each on another odd number.
     for (int Round = 0; Round < Rounds; ++Round) {
         Form1->Edit1->SetText(QString::number(123456789 + 2 * Round));
         Form1->Button1->click();
