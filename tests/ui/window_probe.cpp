@@ -1,6 +1,7 @@
 // Measures the window's robustness figures, for the record rather than as a
 // test: how long a pasted text of a million characters takes to be
-// reported, and whether resident memory grows over 10 000 decompositions.
+// reported, how long "Décompose!" takes over a large output box, and whether
+// resident memory grows over 10 000 decompositions.
 // Run it on the offscreen platform (measure.sh does).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,6 +56,69 @@ qint64 TimeToReport(const QString& Text, qint64& SetTextMs)
     return Shown;
 }
 
+// A text of Length characters: digits with a space after every seventh when
+// Spaced, one unbroken run of digits otherwise.
+QString LongLine(int Length, bool Spaced)
+{
+    QString Line(Length, QLatin1Char('7'));
+    if (Spaced) {
+        for (int Index = 7; Index < Length; Index += 8)
+            Line[Index] = QLatin1Char(' ');
+    }
+    return Line;
+}
+
+// Puts Text into the output box, lets the window show it, then clicks
+// "Décompose!" on 123456789 and returns the milliseconds until the click
+// and the repaint it causes are done.
+qint64 TimeToDecompose(const QString& Text)
+{
+    Form1->Memo1->setPlainText(Text);
+    Form1->Memo1->repaint();
+    QCoreApplication::processEvents();
+    Form1->Edit1->SetText(QStringLiteral("123456789"));
+    QElapsedTimer Clock;
+    Clock.start();
+    Form1->Button1->click();
+    Form1->Memo1->repaint();
+    QCoreApplication::processEvents();
+    return Clock.elapsed();
+}
+
+// Prints how long "Décompose!" takes over output boxes of about a million
+// characters, in the shapes that cost most: a long line before the rows
+// written, one that holds them, and one after them, with and without
+// spaces; and many short lines. A long unbroken line that holds or precedes
+// the rows written is measured at Short characters as well.
+void PrintLargeOutputBoxFigures(int Short)
+{
+    constexpr int Long = 1000000;
+    struct TShape {
+        const char* Name;
+        QString Text;
+    };
+    QString ShortLines;
+    // Lines of 79 digits and a space, then a line break, up to Long.
+    while (ShortLines.size() < Long)
+        ShortLines += LongLine(80, true) + QLatin1Char('\n');
+    const TShape Shapes[] = {
+        {"1 MB in lines of 80 after the start text", QStringLiteral("\n \n") + ShortLines},
+        {"1 MB spaced line after the start text", QStringLiteral("\n \n\n") + LongLine(Long, true)},
+        {"1 MB spaced line as line 0", LongLine(Long, true) + QStringLiteral("\n \n")},
+        {"1 MB spaced line as line 1", QStringLiteral("\n") + LongLine(Long, true) + QStringLiteral("\n")},
+        {"short unbroken line after the start text", QStringLiteral("\n \n\n") + LongLine(Short, false)},
+        {"short unbroken line as line 0", LongLine(Short, false) + QStringLiteral("\n \n")},
+        {"short unbroken line as line 1", QStringLiteral("\n") + LongLine(Short, false) + QStringLiteral("\n")},
+    };
+    for (const TShape& Shape : Shapes) {
+        const qint64 Ms = TimeToDecompose(Shape.Text);
+        std::printf("Décompose! over %s (%lld characters): %lld ms\n", Shape.Name,
+                    static_cast<long long>(Shape.Text.size()), static_cast<long long>(Ms));
+        std::fflush(stdout);
+    }
+    Form1->Memo1->setPlainText(QStringLiteral("\n \n"));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -76,6 +140,8 @@ int main(int argc, char* argv[])
                 "next decomposition done %lld ms after the box\n",
                 static_cast<long long>(SetTextMs), static_cast<long long>(ReportMs),
                 static_cast<long long>(Clock.elapsed()));
+
+    PrintLargeOutputBoxFigures(argc > 2 ? std::atoi(argv[2]) : 100000);
 
     const long Before = ResidentKiB();
     long AfterFirst = 0;
