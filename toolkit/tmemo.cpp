@@ -2,12 +2,18 @@
 
 #include <QKeyEvent>
 
+#include <QTextDocument>
+
 #include "boxkeys.h"
 #include "selectionvisibility.h"
+#include "tmemolayout.h"
 
 TMemo::TMemo(QWidget* Parent)
     : QPlainTextEdit(Parent)
 {
+    auto* Document = new QTextDocument(this);
+    Document->setDocumentLayout(new TMemoLayout(Document));
+    setDocument(Document);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

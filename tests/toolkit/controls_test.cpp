@@ -15,12 +15,14 @@
 #include "toolkit/tbutton.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
+#include "toolkit/overlongword.h"
 #include "toolkit/title.h"
 #include "toolkit/tmemo.h"
 
 Q_DECLARE_METATYPE(Qt::FocusReason)
 Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+Q_DECLARE_METATYPE(QTextOption::WrapMode)
 
 namespace {
 
@@ -63,6 +65,8 @@ private slots:
     void MemoPutOnWrappedRowAddsNoLine();
     void MemoIsWrappedWithoutScrollBarsAndTabLeaves();
     void MemoPutLeavesNoUndoHistory();
+    void MemoWrapsAnywhereWhileALineHoldsAnOverlongWord_data();
+    void MemoWrapsAnywhereWhileALineHoldsAnOverlongWord();
     void EditHasNoLengthLimit();
     void EditSelectsAllOnKeyboardFocus_data();
     void EditSelectsAllOnKeyboardFocus();
@@ -183,6 +187,44 @@ void TControlsTest::MemoPutLeavesNoUndoHistory()
     // The user's own typing can be undone again afterwards.
     QTest::keyClicks(&Memo, QStringLiteral("c"));
     QVERIFY(Memo.document()->isUndoAvailable());
+}
+
+void TControlsTest::MemoWrapsAnywhereWhileALineHoldsAnOverlongWord_data()
+{
+    QTest::addColumn<QString>("Before");
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<QTextOption::WrapMode>("Mode");
+    const QString Digits(2000, QLatin1Char('7'));
+    QString Spaced = Digits;
+    for (qsizetype Index = 7; Index < Spaced.size(); Index += 8)
+        Spaced[Index] = QLatin1Char(' ');
+    const QTextOption::WrapMode Words = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const QTextOption::WrapMode Anywhere = QTextOption::WrapAnywhere;
+    // The caret is at the end of the text when Typed is typed.
+    QTest::newRow("words") << "un deux trois\nquatre" << "" << Words;
+    QTest::newRow("2000 digits with spaces") << Spaced << "" << Words;
+    QTest::newRow("2000 digits") << "un deux\n" + Digits + "\nfin" << "" << Anywhere;
+    QTest::newRow("2000 digits typed on") << Digits.left(OverlongWordLength - 1) << "77" << Anywhere;
+    QTest::newRow("a space and digits typed after 2000 digits") << Digits << QStringLiteral(" 7777") << Anywhere;
+}
+
+void TControlsTest::MemoWrapsAnywhereWhileALineHoldsAnOverlongWord()
+{
+    QFETCH(QString, Before);
+    QFETCH(QString, Typed);
+    QFETCH(QTextOption::WrapMode, Mode);
+    TMemo Memo;
+    Memo.resize(200, 100);
+    Memo.setPlainText(Before);
+    Memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&Memo, Typed);
+    QCOMPARE(Memo.document()->defaultTextOption().wrapMode(), Mode);
+    // Once no line holds an overlong word any more, words wrap again.
+    Memo.setFocus();
+    QTest::keyClick(&Memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&Memo, QStringLiteral("un deux"));
+    QCOMPARE(Memo.toPlainText(), QStringLiteral("un deux"));
+    QCOMPARE(Memo.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void TControlsTest::EditHasNoLengthLimit()

@@ -68,15 +68,11 @@ QString LongLine(int Length, bool Spaced)
     return Line;
 }
 
-// Puts Text into the output box, lets the window show it, then clicks
-// "Décompose!" on 123456789 and returns the milliseconds until the click
-// and the repaint it causes are done.
-qint64 TimeToDecompose(const QString& Text)
+// Clicks "Décompose!" on Number and returns the milliseconds until the
+// click and the repaint it causes are done.
+qint64 TimeOneDecomposition(const QString& Number)
 {
-    Form1->Memo1->setPlainText(Text);
-    Form1->Memo1->repaint();
-    QCoreApplication::processEvents();
-    Form1->Edit1->SetText(QStringLiteral("123456789"));
+    Form1->Edit1->SetText(Number);
     QElapsedTimer Clock;
     Clock.start();
     Form1->Button1->click();
@@ -85,11 +81,28 @@ qint64 TimeToDecompose(const QString& Text)
     return Clock.elapsed();
 }
 
+// The milliseconds of two decompositions in a row over Text in the output
+// box, once the window has shown it.
+struct TTwoTimes {
+    qint64 First;
+    qint64 Second;
+};
+
+TTwoTimes TimeToDecompose(const QString& Text)
+{
+    Form1->Memo1->setPlainText(Text);
+    Form1->Memo1->repaint();
+    QCoreApplication::processEvents();
+    const qint64 First = TimeOneDecomposition(QStringLiteral("123456789"));
+    return {First, TimeOneDecomposition(QStringLiteral("15"))};
+}
+
 // Prints how long "Décompose!" takes over output boxes of about a million
-// characters, in the shapes that cost most: a long line before the rows
-// written, one that holds them, and one after them, with and without
-// spaces; and many short lines. A long unbroken line that holds or precedes
-// the rows written is measured at Short characters as well.
+// characters, in the shapes that cost most: a long line after the rows
+// written, one before them and one that holds them, with and without
+// spaces; and many short lines. The unbroken line before the rows is also
+// measured at Short characters, a length that the box took seconds over
+// while it wrapped such a line at words.
 void PrintLargeOutputBoxFigures(int Short)
 {
     constexpr int Long = 1000000;
@@ -101,22 +114,25 @@ void PrintLargeOutputBoxFigures(int Short)
     // Lines of 79 digits and a space, then a line break, up to Long.
     while (ShortLines.size() < Long)
         ShortLines += LongLine(80, true) + QLatin1Char('\n');
+    const QString Start = QStringLiteral("\n \n");
     const TShape Shapes[] = {
-        {"1 MB in lines of 80 after the start text", QStringLiteral("\n \n") + ShortLines},
-        {"1 MB spaced line after the start text", QStringLiteral("\n \n\n") + LongLine(Long, true)},
-        {"1 MB spaced line as line 0", LongLine(Long, true) + QStringLiteral("\n \n")},
-        {"1 MB spaced line as line 1", QStringLiteral("\n") + LongLine(Long, true) + QStringLiteral("\n")},
-        {"short unbroken line after the start text", QStringLiteral("\n \n\n") + LongLine(Short, false)},
-        {"short unbroken line as line 0", LongLine(Short, false) + QStringLiteral("\n \n")},
-        {"short unbroken line as line 1", QStringLiteral("\n") + LongLine(Short, false) + QStringLiteral("\n")},
+        {"1 MB in lines of 80 after the start text", Start + ShortLines},
+        {"1 MB spaced line after the start text", Start + QLatin1Char('\n') + LongLine(Long, true)},
+        {"1 MB unbroken line after the start text", Start + QLatin1Char('\n') + LongLine(Long, false)},
+        {"1 MB spaced line as line 0", LongLine(Long, true) + Start},
+        {"1 MB unbroken line as line 0", LongLine(Long, false) + Start},
+        {"1 MB spaced line as line 1", QLatin1Char('\n') + LongLine(Long, true) + QLatin1Char('\n')},
+        {"1 MB unbroken line as line 1", QLatin1Char('\n') + LongLine(Long, false) + QLatin1Char('\n')},
+        {"shorter unbroken line as line 0", LongLine(Short, false) + Start},
     };
     for (const TShape& Shape : Shapes) {
-        const qint64 Ms = TimeToDecompose(Shape.Text);
-        std::printf("Décompose! over %s (%lld characters): %lld ms\n", Shape.Name,
-                    static_cast<long long>(Shape.Text.size()), static_cast<long long>(Ms));
+        const TTwoTimes Ms = TimeToDecompose(Shape.Text);
+        std::printf("Décompose! over %s (%lld characters): %lld ms, again %lld ms\n", Shape.Name,
+                    static_cast<long long>(Shape.Text.size()), static_cast<long long>(Ms.First),
+                    static_cast<long long>(Ms.Second));
         std::fflush(stdout);
     }
-    Form1->Memo1->setPlainText(QStringLiteral("\n \n"));
+    Form1->Memo1->setPlainText(Start);
 }
 
 } // namespace
