@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <cstdio>
@@ -136,7 +137,9 @@ void TApplication::Terminate()
 
 bool TApplication::DroppedAtEnd(const QEvent* Event) const
 {
-    return FTerminated && FRunning && Event->type() != QEvent::DeferredDelete;
+    // Run's loop hands events out when no delivery is under way; those that
+    // the current message's handling sends are nested in its delivery.
+    return FTerminated && FRunning && FDepth == 0 && Event->type() != QEvent::DeferredDelete;
 }
 
 bool TApplication::Terminated() const
@@ -196,6 +199,9 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event)
     // main form closed; none of them may run a handler any more.
     if (DroppedAtEnd(Event))
         return false;
+    // Counts the deliveries under way, this one included, until it returns.
+    ++FDepth;
+    const auto Delivered = qScopeGuard([this] { --FDepth; });
     try {
         return QApplication::notify(Receiver, Event);
     } catch (const std::exception& Error) {

@@ -49,9 +49,10 @@ public:
     // form. May be called again after it returned.
     int Run();
 
-    // Tells the message loop to stop after the current message: from now
-    // until Run returns, no further event reaches any object (objects whose
-    // deletion was deferred are still deleted), so no handler runs.
+    // Tells the message loop to stop after the current message: the events
+    // that its handling sends still arrive, but from now until Run returns
+    // no event that Run's loop hands out reaches any object (objects whose
+    // deletion was deferred are still deleted), so no further handler runs.
     void Terminate();
 
     // True once Terminate was called and until Run starts again.
@@ -86,7 +87,7 @@ private:
     // Terminate.
     void FormClosed(TForm* Form);
 
-    // True for an event that arrives after Terminate inside Run's loop and
+    // True for an event that Run's loop hands out after Terminate, and that
     // is to be dropped.
     bool DroppedAtEnd(const QEvent* Event) const;
 
@@ -97,6 +98,8 @@ private:
     QList<QPointer<TForm>> FForms;
     bool FTerminated = false;
     bool FRunning = false;
+    // The number of deliveries under way, nested in each other.
+    int FDepth = 0;
 };
 
 // The application object of this program, or nullptr when there is none.

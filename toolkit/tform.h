@@ -51,8 +51,8 @@ public:
     QScrollArea* ScrollArea() const;
 
 signals:
-    // Emitted once the form has accepted a close (by Close, the close box,
-    // the window menu or Alt+F4), after it is hidden.
+    // Emitted when the form accepts a close (by Close, the close box, the
+    // window menu or Alt+F4), just before it is hidden.
     void Closed(TForm* Form);
 
 protected:

@@ -40,6 +40,20 @@ private:
     QTimer FTimer;
 };
 
+// Counts the Hide events that reach the object it filters.
+class THideCounter : public QObject {
+public:
+    int Hides = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Hide)
+            ++Hides;
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
 // Clicks Button with the mouse, as the user does.
 void Click(TButton* Button)
 {
@@ -646,11 +660,16 @@ void TForm1Test::EventsQueuedAfterQuitteDoNotRun()
             QMetaObject::invokeMethod(Form1->Button1, [] { Form1->Button1->Click(); }, Qt::QueuedConnection);
         }
     }
+    THideCounter Hides;
+    Form1->installEventFilter(&Hides);
     TLoopGuard Guard;
     QCOMPARE(Application->Run(), 0);
     QVERIFY(Application->Terminated());
     QVERIFY(!Form1->isVisible());
     QCOMPARE(Clicks, 0);
+    // What the click on Quitte itself sends still arrives.
+    QCOMPARE(Hides.Hides, 1);
+    Form1->removeEventFilter(&Hides);
     // Outside the loop events flow again: the same click now runs.
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
