@@ -1,7 +1,6 @@
 #include "tmemo.h"
 
 #include <QKeyEvent>
-
 #include <QTextDocument>
 
 #include "boxkeys.h"

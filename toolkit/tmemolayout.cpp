@@ -43,6 +43,8 @@ void TMemoLayout::documentChanged(int From, int Removed, int Added)
 
 QRectF TMemoLayout::blockBoundingRect(const QTextBlock& Block) const
 {
+    // Qt asks for the rectangle of a layout it holds as const; laying the
+    // block out changes the layout all the same, and so may the mode.
     if (!FSwitching && Block.isValid() && Block.layout()->lineCount() == 0 && Mark(Block))
         const_cast<TMemoLayout*>(this)->SetWrapMode(QTextOption::WrapAnywhere);
     return QPlainTextDocumentLayout::blockBoundingRect(Block);
