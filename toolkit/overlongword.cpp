@@ -12,11 +12,25 @@ bool IsBreakableSpace(QChar Char)
     return Char.isSpace() && Char.decompositionTag() != QChar::NoBreak;
 }
 
+// True when Text holds OverlongWordLength characters in a row with no
+// breakable space among them: without such a run it can hold no overlong
+// word, and this is far quicker to find out than the line-breaking rules.
+bool HasLongRunWithoutSpace(const QString& Text)
+{
+    qsizetype Run = 0;
+    for (const QChar Char : Text) {
+        Run = IsBreakableSpace(Char) ? 0 : Run + 1;
+        if (Run >= OverlongWordLength)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool HasOverlongWord(const QString& Text)
 {
-    if (Text.size() < OverlongWordLength)
+    if (Text.size() < OverlongWordLength || !HasLongRunWithoutSpace(Text))
         return false;
     QTextBoundaryFinder Finder(QTextBoundaryFinder::Line, Text);
     qsizetype NextBreak = Finder.toNextBoundary();
