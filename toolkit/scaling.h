@@ -22,7 +22,8 @@ struct TExtent {
     friend bool operator==(const TExtent&, const TExtent&) = default;
 };
 
-// The resolution and text height that a form's layout is designed for.
+// The resolution and text height that a form's layout is designed for,
+// unless its description says otherwise.
 inline constexpr int DesignPixelsPerInch = 120;
 inline constexpr int DesignTextHeight = 16;
 
@@ -33,23 +34,25 @@ inline constexpr int DesignTextHeight = 16;
 int MulDivRound(int Value, int Numerator, int Denominator);
 
 // The form's font height (negative: a pixel height without the internal
-// leading) at ScreenPixelsPerInch. When 8 points come to the same number of
+// leading) at ScreenPixelsPerInch, for a form designed at FormPixelsPerInch.
+// Requires both resolutions > 0. When 8 points come to the same number of
 // pixels at both resolutions (113 to 121 against 120), the height stays as
 // designed; otherwise it is DesignHeight * ScreenPixelsPerInch /
-// DesignPixelsPerInch, rounded by MulDivRound (-13 gives -10 at 96).
+// FormPixelsPerInch, rounded by MulDivRound (-13 gives -10 at 96).
 int ScaledFontHeight(int DesignHeight, int ScreenPixelsPerInch,
-                     int DesignPixelsPerInch = ::DesignPixelsPerInch);
+                     int FormPixelsPerInch = DesignPixelsPerInch);
 
-// A control's bounds for a form font whose "0" is TextHeight pixels high.
-// When TextHeight equals DesignTextHeight the bounds are returned as they
-// are; otherwise each edge (left, top, left + width, top + height) is
-// multiplied by TextHeight and divided by DesignTextHeight, rounded by
-// MulDivRound, and width and height become the differences of the edges.
+// A control's bounds for a form font whose "0" is TextHeight pixels high,
+// on a form designed for a "0" FormTextHeight pixels high. Requires both
+// heights > 0. When they are equal the bounds are returned as they are;
+// otherwise each edge (left, top, left + width, top + height) is multiplied
+// by TextHeight and divided by FormTextHeight, rounded by MulDivRound, and
+// width and height become the differences of the edges.
 TBounds ScaleBounds(const TBounds& Design, int TextHeight,
-                    int DesignTextHeight = ::DesignTextHeight);
+                    int FormTextHeight = DesignTextHeight);
 
 // The height of a single-line input box whose font's line is LineHeight
-// pixels high: the line plus 4 pixels above and 4 below.
+// pixels high (LineHeight >= 0): the line plus 4 pixels above and 4 below.
 int EditHeight(int LineHeight);
 
 // The client size that, with a frame adding FrameExtra to the client size,

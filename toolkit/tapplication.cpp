@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <cassert>
@@ -114,7 +115,6 @@ TApplication::TApplication(int& Argc, char** Argv)
 
 TApplication::~TApplication()
 {
-    // Invariant: every form visited so far has been released.
     for (const QPointer<TForm>& Form : FForms)
         delete Form.data();
     FForms.clear();
@@ -136,6 +136,7 @@ void TApplication::AddForm(TForm* Form)
     FForms.append(Form);
     if (FMainForm.isNull())
         FMainForm = Form;
+    connect(Form, &TForm::Closed, this, &TApplication::FormClosed);
 }
 
 int TApplication::Run()
@@ -157,14 +158,25 @@ int TApplication::Run()
     }
     if (FTerminated)
         return 0;
+    FRunning = true;
     exec();
+    FRunning = false;
     return 0;
 }
 
 void TApplication::Terminate()
 {
     FTerminated = true;
-    quit();
+    // exit rather than quit: quit delivers a Quit event of its own, which
+    // the loop, now ending, would drop.
+    exit(0);
+}
+
+bool TApplication::DroppedAtEnd(const QEvent* Event) const
+{
+    // Run's loop hands events out when no delivery is under way; those that
+    // the current message's handling sends are nested in its delivery.
+    return FTerminated && FRunning && FDepth == 0 && Event->type() != QEvent::DeferredDelete;
 }
 
 bool TApplication::Terminated() const
@@ -232,6 +244,13 @@ void TApplication::HandleException() noexcept
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {
+    // The loop hands out, one by one, every event already queued when the
+    // main form closed; none of them may run a handler any more.
+    if (DroppedAtEnd(Event))
+        return false;
+    // Counts the deliveries under way, this one included, until it returns.
+    ++FDepth;
+    const auto Delivered = qScopeGuard([this] { --FDepth; });
     try {
         return QApplication::notify(Receiver, Event);
     } catch (...) {

@@ -37,7 +37,7 @@ public:
 
     // Creates a form of class TFormClass, stores it in Reference and keeps
     // it until this object is released. The first form created while there
-    // is no main form becomes the main form.
+    // is no main form becomes the main form; closing it ends the program.
     template <class TFormClass>
     void CreateForm(TFormClass*& Reference)
     {
@@ -51,7 +51,10 @@ public:
     // form. May be called again after it returned.
     int Run();
 
-    // Tells the message loop to stop after the current message.
+    // Tells the message loop to stop after the current message: the events
+    // that its handling sends still arrive, but from now until Run returns
+    // no event that Run's loop hands out reaches any object (objects whose
+    // deletion was deferred are still deleted), so no further handler runs.
     void Terminate();
 
     // True once Terminate was called and until Run starts again.
@@ -82,15 +85,22 @@ public:
     // Delivers Event to Receiver like QApplication::notify, and reports any
     // exception that escapes a handler through HandleException instead of
     // letting it cross the event loop. Returns false for an event whose
-    // delivery threw.
+    // delivery threw, and for one dropped because Run's loop is ending.
     bool notify(QObject* Receiver, QEvent* Event) override;
 
-    // Called by a form when it closes: closing the main form ends the
-    // program.
+private:
+    // Takes Form on: keeps it, makes it the main form when there is none,
+    // and ends the program when the main form closes.
+    void AddForm(TForm* Form);
+
+    // Connected to each form's Closed: closing the main form calls
+    // Terminate.
     void FormClosed(TForm* Form);
 
-private:
-    void AddForm(TForm* Form);
+    // True for an event that Run's loop hands out after Terminate, and that
+    // is to be dropped.
+    bool DroppedAtEnd(const QEvent* Event) const;
+
     void ShowMessageBox(const QString& Message);
 
     QString FTitle;
@@ -98,6 +108,9 @@ private:
     QPointer<TForm> FMainForm;
     QList<QPointer<TForm>> FForms;
     bool FTerminated = false;
+    bool FRunning = false;
+    // The number of deliveries under way, nested in each other.
+    int FDepth = 0;
 };
 
 // The application object of this program, or nullptr when there is none.

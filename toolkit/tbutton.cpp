@@ -24,11 +24,6 @@ void TButton::SetCaption(const QString& Value)
     setText(Value);
 }
 
-const TButton::TNotifyEvent& TButton::OnClick() const
-{
-    return FOnClick;
-}
-
 void TButton::SetOnClick(TNotifyEvent Handler)
 {
     FOnClick = std::move(Handler);

@@ -23,7 +23,6 @@ public:
 
     // The handler run on a click, on Enter or on the space bar while the
     // button has the focus. An empty handler does nothing.
-    const TNotifyEvent& OnClick() const;
     void SetOnClick(TNotifyEvent Handler);
 
     // Sets as handler the method Handler of Receiver, which must outlive

@@ -1,9 +1,11 @@
 #include "tedit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 #include <limits>
 
+#include "boxkeys.h"
 #include "selectionvisibility.h"
 
 TEdit::TEdit(QWidget* Parent)
@@ -43,4 +45,21 @@ void TEdit::focusOutEvent(QFocusEvent* Event)
 {
     QLineEdit::focusOutEvent(Event);
     SetSelectionVisible(this, false);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* Event)
+{
+    if (IsAltCharacter(Event) || Event->key() == Qt::Key_PageUp || Event->key() == Qt::Key_PageDown) {
+        Event->accept();
+        return;
+    }
+    if (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down) {
+        QKeyEvent Sideways(Event->type(), Event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
+                           Event->modifiers(), Event->nativeScanCode(), Event->nativeVirtualKey(),
+                           Event->nativeModifiers(), QString(), Event->isAutoRepeat(), Event->count());
+        QLineEdit::keyPressEvent(&Sideways);
+        Event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
 }

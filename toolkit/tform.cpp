@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "scaling.h"
-#include "tapplication.h"
 #include "tedit.h"
 
 TForm::TForm(QWidget* Parent)
@@ -68,8 +67,6 @@ QScrollArea* TForm::ScrollArea() const
 void TForm::Loaded()
 {
     QList<QWidget*> Controls;
-    // Invariant: Controls holds, in creation order, every widget among the
-    // children visited so far that the description created.
     for (QObject* Child : children()) {
         auto* Control = qobject_cast<QWidget*>(Child);
         if (Control != nullptr && Control != FScrollArea)
@@ -90,8 +87,6 @@ void TForm::Loaded()
     const QFontMetrics Metrics(Font);
 
     std::vector<TBounds> Placed;
-    // Invariant: Placed holds the final bounds of every control moved onto
-    // the client area so far.
     for (QWidget* Control : Controls) {
         const QRect Design = Control->geometry();
         TBounds Bounds = ScaleBounds({Design.x(), Design.y(), Design.width(), Design.height()},
@@ -170,6 +165,6 @@ bool TForm::event(QEvent* Event)
 void TForm::closeEvent(QCloseEvent* Event)
 {
     QWidget::closeEvent(Event);
-    if (Event->isAccepted() && Application != nullptr)
-        Application->FormClosed(this);
+    if (Event->isAccepted())
+        emit Closed(this);
 }

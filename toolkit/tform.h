@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "scaling.h"
+
 class QScrollArea;
 
 // A form's controls are created on it by its description, at their design
@@ -48,6 +50,11 @@ public:
     // The scroll area that fills the window.
     QScrollArea* ScrollArea() const;
 
+signals:
+    // Emitted when the form accepts a close (by Close, the close box, the
+    // window menu or Alt+F4), just before it is hidden.
+    void Closed(TForm* Form);
+
 protected:
     // Finishes a form whose description has been applied: sets the font's
     // pixel height for the screen's logical resolution, scales every
@@ -64,7 +71,7 @@ protected:
     // the focus to the first control in tab order.
     bool event(QEvent* Event) override;
 
-    // Tells the application that the form closed.
+    // Emits Closed when the close is accepted.
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -73,8 +80,8 @@ private:
 
     int FLeft = 0;
     int FTop = 0;
-    int FPixelsPerInch = 120;
-    int FTextHeight = 16;
+    int FPixelsPerInch = DesignPixelsPerInch;
+    int FTextHeight = DesignTextHeight;
     int FFontHeight = -13;
 
     QScrollArea* FScrollArea = nullptr;

@@ -1,12 +1,12 @@
 #include "title.h"
 
+#include <QFileInfo>
+
 QString DeriveTitle(const QString& ExePath)
 {
-    // lastIndexOf gives -1 when there is no '/', so the name starts at 0.
-    QString Name = ExePath.mid(ExePath.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype Dot = Name.indexOf(QLatin1Char('.'));
-    if (Dot >= 0)
-        Name.truncate(Dot);
+    // The file name up to its first '.'; QFileInfo only splits the string
+    // here and never looks at the file system.
+    const QString Name = QFileInfo(ExePath).baseName();
     if (Name.isEmpty())
         return Name;
     // The first character is taken whole, surrogate pair included, so that

@@ -13,13 +13,15 @@
 namespace {
 
 // The number of rows Block shows, laying it out first if the box has not
-// done so yet. An empty block shows one row.
+// done so yet (a laid-out block keeps its rows until it changes or the box's
+// width does). An empty block shows one row.
 int RowsOf(const QTextBlock& Block)
 {
-    const QTextDocument* Document = Block.document();
-    // Asking for the block's bounding rectangle makes the box's layout
-    // break the block into rows at the box's current width.
-    Document->documentLayout()->blockBoundingRect(Block);
+    // The bounding rectangle lays the block out, through the box's own
+    // layout; it is only asked for when there is no layout to reuse, as it
+    // takes time in proportion to the block's rows.
+    if (Block.layout()->lineCount() == 0)
+        Block.document()->documentLayout()->blockBoundingRect(Block);
     return std::max(1, Block.layout()->lineCount());
 }
 
@@ -33,7 +35,6 @@ TMemoLines::TMemoLines(QPlainTextEdit* Box)
 int TMemoLines::Count() const
 {
     int Rows = 0;
-    // Invariant: Rows counts the rows of every block before Block.
     for (QTextBlock Block = FBox->document()->begin(); Block.isValid(); Block = Block.next())
         Rows += RowsOf(Block);
     return Rows;

@@ -1,7 +1,5 @@
 #include "tform1.h"
 
-#include <string>
-
 #include "core/decompose.h"
 
 TForm1* Form1 = nullptr;
@@ -29,8 +27,8 @@ void TForm1::Button1Click()
         Edit1->SetText(QString());
         return;
     }
-    Memo1->Lines().Put(1, QString::fromStdString(std::to_string(Result.First)));
-    Memo1->Lines().Put(2, QString::fromStdString(std::to_string(Result.Second)));
+    Memo1->Lines().Put(1, QString::number(Result.First));
+    Memo1->Lines().Put(2, QString::number(Result.Second));
 }
 
 void TForm1::Button2Click()

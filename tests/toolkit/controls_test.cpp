@@ -23,12 +23,15 @@
 #include "toolkit/tbutton.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
+#include "toolkit/overlongword.h"
 #include "toolkit/title.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/tmemo.h"
 
 Q_DECLARE_METATYPE(Qt::FocusReason)
 Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+Q_DECLARE_METATYPE(QTextOption::WrapMode)
 
 namespace {
 
@@ -88,11 +91,15 @@ private slots:
     void MemoPutOnWrappedRowAddsNoLine();
     void MemoIsWrappedWithoutScrollBarsAndTabLeaves();
     void MemoPutLeavesNoUndoHistory();
+    void MemoWrapsAnywhereWhileALineHoldsAnOverlongWord_data();
+    void MemoWrapsAnywhereWhileALineHoldsAnOverlongWord();
     void EditHasNoLengthLimit();
     void EditSelectsAllOnKeyboardFocus_data();
     void EditSelectsAllOnKeyboardFocus();
     void EditMouseClickOnlyPlacesCaret();
     void BoxesHideSelectionWithoutFocus();
+    void AltCharacterDoesNothingInBoxes_data();
+    void AltCharacterDoesNothingInBoxes();
     void ButtonKeysClick_data();
     void ButtonKeysClick();
     void ButtonArrowsMoveFocusAndWrap_data();
@@ -109,6 +116,7 @@ private slots:
     void ErrorsTakeOneReportPath_data();
     void ErrorsTakeOneReportPath();
     void TitleIsDerivedFromExecutable();
+    void FormEmitsClosedOnceClosed();
     void ClosingMainFormEndsRun();
     void ClosingOtherFormDoesNotEndRun();
 };
@@ -215,6 +223,44 @@ void TControlsTest::MemoPutLeavesNoUndoHistory()
     QVERIFY(Memo.document()->isUndoAvailable());
 }
 
+void TControlsTest::MemoWrapsAnywhereWhileALineHoldsAnOverlongWord_data()
+{
+    QTest::addColumn<QString>("Before");
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<QTextOption::WrapMode>("Mode");
+    const QString Digits(2000, QLatin1Char('7'));
+    QString Spaced = Digits;
+    for (qsizetype Index = 7; Index < Spaced.size(); Index += 8)
+        Spaced[Index] = QLatin1Char(' ');
+    const QTextOption::WrapMode Words = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const QTextOption::WrapMode Anywhere = QTextOption::WrapAnywhere;
+    // The caret is at the end of the text when Typed is typed.
+    QTest::newRow("words") << "un deux trois\nquatre" << "" << Words;
+    QTest::newRow("2000 digits with spaces") << Spaced << "" << Words;
+    QTest::newRow("2000 digits") << "un deux\n" + Digits + "\nfin" << "" << Anywhere;
+    QTest::newRow("2000 digits typed on") << Digits.left(OverlongWordLength - 1) << "77" << Anywhere;
+    QTest::newRow("a space and digits typed after 2000 digits") << Digits << QStringLiteral(" 7777") << Anywhere;
+}
+
+void TControlsTest::MemoWrapsAnywhereWhileALineHoldsAnOverlongWord()
+{
+    QFETCH(QString, Before);
+    QFETCH(QString, Typed);
+    QFETCH(QTextOption::WrapMode, Mode);
+    TMemo Memo;
+    Memo.resize(200, 100);
+    Memo.setPlainText(Before);
+    Memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&Memo, Typed);
+    QCOMPARE(Memo.document()->defaultTextOption().wrapMode(), Mode);
+    // Once no line holds an overlong word any more, words wrap again.
+    Memo.setFocus();
+    QTest::keyClick(&Memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&Memo, QStringLiteral("un deux"));
+    QCOMPARE(Memo.toPlainText(), QStringLiteral("un deux"));
+    QCOMPARE(Memo.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 void TControlsTest::EditHasNoLengthLimit()
 {
     TEdit Edit;
@@ -296,6 +342,45 @@ void TControlsTest::BoxesHideSelectionWithoutFocus()
             QCOMPARE(Unfocused.color(Group, QPalette::HighlightedText), Unfocused.color(Group, QPalette::Text));
         }
     }
+}
+
+void TControlsTest::AltCharacterDoesNothingInBoxes_data()
+{
+    QTest::addColumn<bool>("InMemo");
+    QTest::addColumn<char>("Character");
+    QTest::addColumn<Qt::KeyboardModifiers>("Modifiers");
+    QTest::addColumn<QString>("After");
+    const Qt::KeyboardModifiers Alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers AltShift = Qt::AltModifier | Qt::ShiftModifier;
+    // The input box starts with its whole text selected; the output box
+    // with its caret at the start of the line holding one space.
+    QTest::newRow("Alt+D in the input box") << false << 'd' << Alt << "123456789";
+    QTest::newRow("Alt+Shift+D in the input box") << false << 'D' << AltShift << "123456789";
+    QTest::newRow("Alt+7 in the input box") << false << '7' << Alt << "123456789";
+    QTest::newRow("Ctrl+Alt+D in the input box") << false << 'd' << (Alt | Qt::ControlModifier) << "123456789";
+    QTest::newRow("D alone types in the input box") << false << 'd' << Qt::KeyboardModifiers() << "d";
+    QTest::newRow("Alt+D in the output box") << true << 'd' << Alt << "\n \n";
+    QTest::newRow("Alt+Shift+D in the output box") << true << 'D' << AltShift << "\n \n";
+    QTest::newRow("D alone types in the output box") << true << 'd' << Qt::KeyboardModifiers() << "\nd \n";
+}
+
+void TControlsTest::AltCharacterDoesNothingInBoxes()
+{
+    QFETCH(bool, InMemo);
+    QFETCH(char, Character);
+    QFETCH(Qt::KeyboardModifiers, Modifiers);
+    QFETCH(QString, After);
+    TEdit Edit;
+    Edit.SetText(QStringLiteral("123456789"));
+    Edit.selectAll();
+    TMemo Memo;
+    Memo.setPlainText(QStringLiteral("\n \n"));
+    QTextCursor Cursor = Memo.textCursor();
+    Cursor.setPosition(1);
+    Memo.setTextCursor(Cursor);
+    QWidget* Box = InMemo ? static_cast<QWidget*>(&Memo) : static_cast<QWidget*>(&Edit);
+    QTest::keyClick(Box, Character, Modifiers);
+    QCOMPARE(InMemo ? Memo.toPlainText() : Edit.Text(), After);
 }
 
 void TControlsTest::ButtonKeysClick_data()
@@ -543,6 +628,19 @@ void TControlsTest::TitleIsDerivedFromExecutable()
     QCOMPARE(Application->Title(), QStringLiteral("toolkit_controls_test"));
     QCOMPARE(QCoreApplication::applicationName(), Application->Title());
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(QUADRANE_APP_ID));
+}
+
+void TControlsTest::FormEmitsClosedOnceClosed()
+{
+    TButtonsForm Form;
+    QSignalSpy Closed(&Form, &TForm::Closed);
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QCOMPARE(Closed.count(), 0);
+    Form.Close();
+    QCOMPARE(Closed.count(), 1);
+    QCOMPARE(Closed.at(0).at(0).value<TForm*>(), &Form);
+    QVERIFY(!Form.isVisible());
 }
 
 void TControlsTest::ClosingMainFormEndsRun()

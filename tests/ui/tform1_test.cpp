@@ -3,6 +3,8 @@
 // layout and the end of the program.
 #include <QAccessible>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "ui/tform1.h"
 
 Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
 
@@ -35,6 +38,20 @@ public:
 
 private:
     QTimer FTimer;
+};
+
+// Counts the Hide events that reach the object it filters.
+class THideCounter : public QObject {
+public:
+    int Hides = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Hide)
+            ++Hides;
+        return QObject::eventFilter(Watched, Event);
+    }
 };
 
 // Clicks Button with the mouse, as the user does.
@@ -77,12 +94,16 @@ private slots:
     void EnterAndSpaceOnDecomposeClickIt_data();
     void EnterAndSpaceOnDecomposeClickIt();
     void MouseClickInInputBoxOnlyPlacesCaret();
+    void InputBoxUpAndDownMoveCaretNotForm_data();
+    void InputBoxUpAndDownMoveCaretNotForm();
     void FontAndControlsScaleWithResolution();
     void OuterGeometryIsAsDesigned();
     void SmallWindowScrollsWithoutMovingControls();
     void IconHoldsTheMainIconImages();
     void ClosingEndsTheProgram_data();
     void ClosingEndsTheProgram();
+    void EventsQueuedAfterQuitteDoNotRun_data();
+    void EventsQueuedAfterQuitteDoNotRun();
 };
 
 void TForm1Test::init()
@@ -436,6 +457,58 @@ void TForm1Test::MouseClickInInputBoxOnlyPlacesCaret()
     QCOMPARE(Form1->Edit1->cursorPosition(), 9);
 }
 
+void TForm1Test::InputBoxUpAndDownMoveCaretNotForm_data()
+{
+    QTest::addColumn<Qt::Key>("Key");
+    QTest::addColumn<Qt::KeyboardModifiers>("Modifiers");
+    QTest::addColumn<int>("From");
+    QTest::addColumn<int>("To");
+    QTest::addColumn<QString>("Selected");
+    const Qt::KeyboardModifiers None;
+    QTest::newRow("Down moves right") << Qt::Key_Down << None << 3 << 4 << "";
+    QTest::newRow("Up moves left") << Qt::Key_Up << None << 3 << 2 << "";
+    QTest::newRow("Shift+Down selects rightwards") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3
+                                                   << 4 << "4";
+    QTest::newRow("Shift+Up selects leftwards") << Qt::Key_Up << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3 << 2
+                                                << "3";
+    QTest::newRow("Ctrl+Down goes to the end of the word") << Qt::Key_Down
+                                                           << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 9
+                                                           << "";
+    QTest::newRow("keypad Down moves right") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::KeypadModifier) << 3 << 4
+                                             << "";
+    QTest::newRow("Down at the end stays") << Qt::Key_Down << None << 9 << 9 << "";
+    QTest::newRow("Up at the start stays") << Qt::Key_Up << None << 0 << 0 << "";
+    QTest::newRow("Page Down does nothing") << Qt::Key_PageDown << None << 3 << 3 << "";
+    QTest::newRow("Page Up does nothing") << Qt::Key_PageUp << None << 3 << 3 << "";
+}
+
+void TForm1Test::InputBoxUpAndDownMoveCaretNotForm()
+{
+    QFETCH(Qt::Key, Key);
+    QFETCH(Qt::KeyboardModifiers, Modifiers);
+    QFETCH(int, From);
+    QFETCH(int, To);
+    QFETCH(QString, Selected);
+    // A window small enough for both scroll bars, scrolled half way down,
+    // so that a key reaching the form would move it either way.
+    const QSize Client = Form1->ClientArea()->size();
+    Form1->resize(Client.width() / 2, Client.height() / 2);
+    QScrollBar* Vertical = Form1->ScrollArea()->verticalScrollBar();
+    QTRY_VERIFY(Vertical->isVisible());
+    Vertical->setValue(Vertical->maximum() / 2);
+    QVERIFY(Vertical->value() > 0);
+    const QPoint ScrolledBefore = Form1->ClientArea()->pos();
+
+    Form1->Edit1->setFocus(Qt::MouseFocusReason);
+    Form1->Edit1->setCursorPosition(From);
+    QTest::keyClick(Form1->Edit1, Key, Modifiers);
+    QCOMPARE(Form1->Edit1->cursorPosition(), To);
+    QCOMPARE(Form1->Edit1->selectedText(), Selected);
+    QCOMPARE(Form1->Edit1->Text(), QStringLiteral("123456789"));
+    QVERIFY(Form1->Edit1->hasFocus());
+    QCOMPARE(Form1->ClientArea()->pos(), ScrolledBefore);
+}
+
 void TForm1Test::FontAndControlsScaleWithResolution()
 {
     const int Dpi = static_cast<int>(std::lround(Form1->screen()->logicalDotsPerInchY()));
@@ -548,6 +621,61 @@ void TForm1Test::ClosingEndsTheProgram()
     QCOMPARE(Application->Run(), 0);
     QVERIFY(Application->Terminated());
     QVERIFY(!Form1->isVisible());
+}
+
+void TForm1Test::EventsQueuedAfterQuitteDoNotRun_data()
+{
+    QTest::addColumn<QString>("How");
+    QTest::newRow("mouse clicks on Décompose!") << "Mouse";
+    QTest::newRow("Space pressed on Décompose!") << "Space";
+    QTest::newRow("a queued call of the handler") << "Call";
+}
+
+void TForm1Test::EventsQueuedAfterQuitteDoNotRun()
+{
+    QFETCH(QString, How);
+    delete Form1;
+    Application->CreateForm(Form1);
+    int Clicks = 0;
+    Form1->Button1->SetOnClick([&Clicks] { ++Clicks; });
+    // Queued before the loop runs, in this order: a click on Quitte, then
+    // five on Décompose!, as a user clicking on while the program ends.
+    auto PostClick = [](TButton* Button) {
+        const QPointF Centre = QRectF(Button->rect()).center();
+        for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons Held = Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QCoreApplication::postEvent(Button, new QMouseEvent(Type, Centre, Button->mapToGlobal(Centre),
+                                                                Qt::LeftButton, Held, Qt::NoModifier));
+        }
+    };
+    PostClick(Form1->Button2);
+    for (int Round = 0; Round < 5; ++Round) {
+        if (How == QStringLiteral("Mouse")) {
+            PostClick(Form1->Button1);
+        } else if (How == QStringLiteral("Space")) {
+            QCoreApplication::postEvent(Form1->Button1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier,
+                                                                      QStringLiteral(" ")));
+            QCoreApplication::postEvent(Form1->Button1, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space,
+                                                                      Qt::NoModifier, QStringLiteral(" ")));
+        } else {
+            QMetaObject::invokeMethod(Form1->Button1, [] { Form1->Button1->Click(); }, Qt::QueuedConnection);
+        }
+    }
+    THideCounter Hides;
+    Form1->installEventFilter(&Hides);
+    TLoopGuard Guard;
+    QCOMPARE(Application->Run(), 0);
+    QVERIFY(Application->Terminated());
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(Clicks, 0);
+    // What the click on Quitte itself sends still arrives.
+    QCOMPARE(Hides.Hides, 1);
+    Form1->removeEventFilter(&Hides);
+    // Outside the loop events flow again: the same click now runs.
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Click(Form1->Button1);
+    QCOMPARE(Clicks, 1);
 }
 
 int main(int argc, char* argv[])

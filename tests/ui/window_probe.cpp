@@ -1,6 +1,7 @@
 // Measures the window's robustness figures, for the record rather than as a
 // test: how long a pasted text of a million characters takes to be
-// reported, and whether resident memory grows over 10 000 decompositions.
+// reported, how long "Décompose!" takes over a large output box, and whether
+// resident memory grows over 10 000 decompositions.
 // Run it on the offscreen platform (measure.sh does).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +26,6 @@ long ResidentKiB()
     // A file of /proc reports no size, so it is read whole rather than
     // line by line up to an end that it never reports.
     const QList<QByteArray> Lines = Status.readAll().split('\n');
-    // Invariant: no line looked at so far was the VmRSS line.
     for (const QByteArray& Line : Lines) {
         if (Line.startsWith("VmRSS:"))
             return Line.mid(6).trimmed().split(' ').front().toLong();
@@ -56,6 +56,85 @@ qint64 TimeToReport(const QString& Text, qint64& SetTextMs)
     return Shown;
 }
 
+// A text of Length characters: digits with a space after every seventh when
+// Spaced, one unbroken run of digits otherwise.
+QString LongLine(int Length, bool Spaced)
+{
+    QString Line(Length, QLatin1Char('7'));
+    if (Spaced) {
+        for (int Index = 7; Index < Length; Index += 8)
+            Line[Index] = QLatin1Char(' ');
+    }
+    return Line;
+}
+
+// Clicks "Décompose!" on Number and returns the milliseconds until the
+// click and the repaint it causes are done.
+qint64 TimeOneDecomposition(const QString& Number)
+{
+    Form1->Edit1->SetText(Number);
+    QElapsedTimer Clock;
+    Clock.start();
+    Form1->Button1->click();
+    Form1->Memo1->repaint();
+    QCoreApplication::processEvents();
+    return Clock.elapsed();
+}
+
+// The milliseconds of two decompositions in a row over Text in the output
+// box, once the window has shown it.
+struct TTwoTimes {
+    qint64 First;
+    qint64 Second;
+};
+
+TTwoTimes TimeToDecompose(const QString& Text)
+{
+    Form1->Memo1->setPlainText(Text);
+    Form1->Memo1->repaint();
+    QCoreApplication::processEvents();
+    const qint64 First = TimeOneDecomposition(QStringLiteral("123456789"));
+    return {First, TimeOneDecomposition(QStringLiteral("15"))};
+}
+
+// Prints how long "Décompose!" takes over output boxes of about a million
+// characters, in the shapes that cost most: a long line after the rows
+// written, one before them and one that holds them, with and without
+// spaces; and many short lines. The unbroken line before the rows is also
+// measured at Short characters, a length that the box took seconds over
+// while it wrapped such a line at words.
+void PrintLargeOutputBoxFigures(int Short)
+{
+    constexpr int Long = 1000000;
+    struct TShape {
+        const char* Name;
+        QString Text;
+    };
+    QString ShortLines;
+    // Lines of 79 digits and a space, then a line break, up to Long.
+    while (ShortLines.size() < Long)
+        ShortLines += LongLine(80, true) + QLatin1Char('\n');
+    const QString Start = QStringLiteral("\n \n");
+    const TShape Shapes[] = {
+        {"1 MB in lines of 80 after the start text", Start + ShortLines},
+        {"1 MB spaced line after the start text", Start + QLatin1Char('\n') + LongLine(Long, true)},
+        {"1 MB unbroken line after the start text", Start + QLatin1Char('\n') + LongLine(Long, false)},
+        {"1 MB spaced line as line 0", LongLine(Long, true) + Start},
+        {"1 MB unbroken line as line 0", LongLine(Long, false) + Start},
+        {"1 MB spaced line as line 1", QLatin1Char('\n') + LongLine(Long, true) + QLatin1Char('\n')},
+        {"1 MB unbroken line as line 1", QLatin1Char('\n') + LongLine(Long, false) + QLatin1Char('\n')},
+        {"shorter unbroken line as line 0", LongLine(Short, false) + Start},
+    };
+    for (const TShape& Shape : Shapes) {
+        const TTwoTimes Ms = TimeToDecompose(Shape.Text);
+        std::printf("Décompose! over %s (%lld characters): %lld ms, again %lld ms\n", Shape.Name,
+                    static_cast<long long>(Shape.Text.size()), static_cast<long long>(Ms.First),
+                    static_cast<long long>(Ms.Second));
+        std::fflush(stdout);
+    }
+    Form1->Memo1->setPlainText(Start);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -78,10 +157,11 @@ int main(int argc, char* argv[])
                 static_cast<long long>(SetTextMs), static_cast<long long>(ReportMs),
                 static_cast<long long>(Clock.elapsed()));
 
+    PrintLargeOutputBoxFigures(argc > 2 ? std::atoi(argv[2]) : 100000);
+
     const long Before = ResidentKiB();
     long AfterFirst = 0;
     const int Rounds = argc > 1 ? std::atoi(argv[1]) : 10000;
-    // Invariant: Round decompositions have run, each on another odd number.
     for (int Round = 0; Round < Rounds; ++Round) {
         Form1->Edit1->SetText(QString::number(123456789 + 2 * Round));
         Form1->Button1->click();
