@@ -16,7 +16,10 @@ headers=$(readelf -W -l -d "$program")
 grep -q 'GNU_RELRO' <<<"$headers" || fail "no GNU_RELRO segment (-z relro)"
 grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$headers" || fail "relocations not bound at start (-z now)"
 grep -qE '\(FLAGS_1\).*PIE' <<<"$headers" || fail "not a position-independent executable"
-nm -D "$program" | grep -q ' __stack_chk_fail' || fail "no stack protector (__stack_chk_fail unused)"
+# Read whole before matching: grep -q stops at the first match, and under
+# pipefail nm's broken pipe would count as a failure.
+symbols=$(nm -D "$program")
+grep -q ' __stack_chk_fail' <<<"$symbols" || fail "no stack protector (__stack_chk_fail unused)"
 for dir in "$build_dir" "$source_dir"; do
     if grep -qaF "$dir/" "$program"; then
         fail "the program holds the path $dir"

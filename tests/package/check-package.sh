@@ -76,9 +76,10 @@ deb="$out/quadrane_${version}_amd64.deb"
 echo "==> contents of $(basename "$deb")"
 listing=$(dpkg-deb -c "$deb")
 echo "$listing"
+paths=$(awk '{ print $6 }' <<<"$listing")
 status=0
 while read -r path; do
-    if ! awk '{ print $6 }' <<<"$listing" | grep -qx "\./usr/$path"; then
+    if ! grep -qxF "./usr/$path" <<<"$paths"; then
         echo "the package lacks /usr/$path" >&2
         status=1
     fi
