@@ -1,6 +1,5 @@
 #include "tapplication.h"
 
-#include <QAbstractButton>
 #include <QIcon>
 #include <QScopeGuard>
 #include <QWidget>

@@ -18,7 +18,8 @@
 #include <utility>
 
 #include "core/errors.h"
-#include "modalprobe.h"
+#include "support/modalprobe.h"
+#include "support/tloopguard.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tedit.h"
@@ -28,10 +29,6 @@
 #include "toolkit/reporttext.h"
 #include "toolkit/tmemo.h"
 
-Q_DECLARE_METATYPE(Qt::FocusReason)
-Q_DECLARE_METATYPE(Qt::Key)
-Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
-Q_DECLARE_METATYPE(QTextOption::WrapMode)
 
 namespace {
 
@@ -650,12 +647,7 @@ void TControlsTest::ClosingMainFormEndsRun()
     QCOMPARE(Application->MainForm(), Main);
     Main->Buttons[2]->SetOnClick([Main] { Main->Close(); });
     QTimer::singleShot(0, Main, [Main] { QTest::mouseClick(Main->Buttons[2], Qt::LeftButton); });
-    // Ends a loop that the form's close did not end, so that the test
-    // fails instead of hanging.
-    QTimer Guard;
-    Guard.setSingleShot(true);
-    connect(&Guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
-    Guard.start(10000);
+    TLoopGuard Guard;
     QCOMPARE(Application->Run(), 0);
     QVERIFY(Application->Terminated());
     QVERIFY(!Main->isVisible());
@@ -679,10 +671,7 @@ void TControlsTest::ClosingOtherFormDoesNotEndRun()
             Main->Close();
         });
     });
-    QTimer Guard;
-    Guard.setSingleShot(true);
-    connect(&Guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
-    Guard.start(10000);
+    TLoopGuard Guard;
     QCOMPARE(Application->Run(), 0);
     QVERIFY(RunningAfterOtherClosed);
     QVERIFY(Application->Terminated());

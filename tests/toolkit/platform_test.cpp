@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleHints>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -21,8 +20,6 @@
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
 
-Q_DECLARE_METATYPE(QAccessible::Role)
-Q_DECLARE_METATYPE(QtMsgType)
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "toolkit/showstate.h"
 #include "toolkit/title.h"
 
-Q_DECLARE_METATYPE(TShowState)
 
 class TRulesTest : public QObject {
     Q_OBJECT

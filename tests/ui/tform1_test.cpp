@@ -1,7 +1,6 @@
 // Tests of the main window on the offscreen platform: its start state, the
 // three buttons, the reported errors, the output box's lines, the keys, the
 // layout and the end of the program.
-#include <QAccessible>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,36 +8,19 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
-#include <QWindow>
 
-#include "../toolkit/modalprobe.h"
+#include "support/modalprobe.h"
+#include "support/tloopguard.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/scaling.h"
 #include "toolkit/tapplication.h"
 #include "ui/tform1.h"
 
-Q_DECLARE_METATYPE(Qt::Key)
-Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
 
 const QString StartMemo = QStringLiteral("\n \n");
 const QString StartFactors = QStringLiteral("\n10821\n11409");
-
-// Ends a message loop that should have ended by itself, so that a test
-// fails instead of hanging.
-class TLoopGuard {
-public:
-    TLoopGuard()
-    {
-        FTimer.setSingleShot(true);
-        QObject::connect(&FTimer, &QTimer::timeout, qApp, &QCoreApplication::quit);
-        FTimer.start(10000);
-    }
-
-private:
-    QTimer FTimer;
-};
 
 // Counts the Hide events that reach the object it filters.
 class THideCounter : public QObject {
