@@ -42,8 +42,9 @@ QString OptionNameOf(const QString& Argument)
 // The option of Options that answers to Name, or nullptr.
 const QCommandLineOption* FindOption(const QList<QCommandLineOption>& Options, const QString& Name)
 {
-    const auto Found = std::find_if(Options.cbegin(), Options.cend(),
-        [&Name](const QCommandLineOption& Option) { return Option.names().contains(Name); });
+    const auto Found = std::find_if(Options.cbegin(), Options.cend(), [&Name](const QCommandLineOption& Option) {
+        return Option.names().contains(Name);
+    });
     return Found == Options.cend() ? nullptr : &*Found;
 }
 
@@ -56,15 +57,15 @@ TCommandLine::TCommandLine(const QString& ProgramName, const QString& Version)
     assert(!ProgramName.isEmpty() && !Version.isEmpty());
     FOwnOptions = {
         QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-            QStringLiteral("Affiche cette aide et s'arrête.")),
+                           QStringLiteral("Affiche cette aide et s'arrête.")),
         QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
-            QStringLiteral("Affiche la version et s'arrête.")),
+                           QStringLiteral("Affiche la version et s'arrête.")),
     };
     // The options that Qt's own help lists for a widgets program on Linux;
     // Qt reads them once the application exists.
     const auto QtOption = [](const char* Name, const char* Description, const char* ValueName = "") {
         return QCommandLineOption(QString::fromUtf8(Name), QString::fromUtf8(Description),
-            QString::fromUtf8(ValueName));
+                                  QString::fromUtf8(ValueName));
     };
     FQtOptions = {
         QtOption("platform", "L'affichage : xcb, wayland, offscreen…", "nom[:options]"),
@@ -117,8 +118,9 @@ QString TCommandLine::ErrorText(const QCommandLineParser& Parser, const QStringL
     if (!Unknown.isEmpty()) {
         // Quote the argument as it was typed: the first that names the
         // first unknown option.
-        const auto Typed = std::find_if(Given.cbegin(), Given.cend(),
-            [&Unknown](const QString& Argument) { return OptionNameOf(Argument) == Unknown.constFirst(); });
+        const auto Typed = std::find_if(Given.cbegin(), Given.cend(), [&Unknown](const QString& Argument) {
+            return OptionNameOf(Argument) == Unknown.constFirst();
+        });
         What = QStringLiteral("option inconnue « %1 ».")
                    .arg(Typed == Given.cend() ? QStringLiteral("--") + Unknown.constFirst() : *Typed);
     } else if (!Parser.errorText().isEmpty()) {
@@ -157,16 +159,16 @@ QString TCommandLine::HelpText() const
         Width = std::max(Width, HelpColumn(Option, QtPrefix).size());
 
     const auto Section = [Width](const QString& Heading, const QList<QCommandLineOption>& Options,
-                             const QString& LongPrefix) {
+                                 const QString& LongPrefix) {
         QString Text = Heading + QLatin1Char('\n');
         for (const QCommandLineOption& Option : Options)
-            Text += QStringLiteral("  ") + HelpColumn(Option, LongPrefix).leftJustified(Width + 2)
-                + Option.description() + QLatin1Char('\n');
+            Text += QStringLiteral("  ") + HelpColumn(Option, LongPrefix).leftJustified(Width + 2) +
+                Option.description() + QLatin1Char('\n');
         return Text;
     };
-    return QStringLiteral("Utilisation : %1 [options]\n").arg(FProgramName)
-        + QStringLiteral("Ouvre la fenêtre qui décompose un nombre impair en ses deux facteurs\n"
-                         "les plus proches de sa racine carrée.\n\n")
-        + Section(QStringLiteral("Options :"), FOwnOptions, OwnPrefix) + QLatin1Char('\n')
-        + Section(QStringLiteral("Options de Qt, qui les lit lui-même :"), FQtOptions, QtPrefix);
+    return QStringLiteral("Utilisation : %1 [options]\n").arg(FProgramName) +
+        QStringLiteral("Ouvre la fenêtre qui décompose un nombre impair en ses deux facteurs\n"
+                       "les plus proches de sa racine carrée.\n\n") +
+        Section(QStringLiteral("Options :"), FOwnOptions, OwnPrefix) + QLatin1Char('\n') +
+        Section(QStringLiteral("Options de Qt, qui les lit lui-même :"), FQtOptions, QtPrefix);
 }

@@ -113,8 +113,8 @@ std::vector<std::uint64_t> ClassNumbers(TClass Class, int Digits)
 std::vector<std::uint64_t> AllNumbers()
 {
     std::vector<std::uint64_t> All;
-    for (const TClass Class : {TClass::WalkProducts, TClass::Primes, TClass::ThreeTimesPrime,
-                               TClass::TwoPrimesAbove30, TClass::PrimeSquares, TClass::Semiprimes}) {
+    for (const TClass Class : {TClass::WalkProducts, TClass::Primes, TClass::ThreeTimesPrime, TClass::TwoPrimesAbove30,
+                               TClass::PrimeSquares, TClass::Semiprimes}) {
         const std::vector<std::uint64_t> Numbers = ClassNumbers(Class, 0);
         All.insert(All.end(), Numbers.begin(), Numbers.end());
     }
@@ -223,35 +223,67 @@ void BM_WholeSet(benchmark::State& State)
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Class, walk_1073741789_times_prime_2_20_to_2_29, TClass::WalkProducts, 0)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, primes_2_40_to_2_62, TClass::Primes, 0)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, three_times_prime_2_50_to_2_60, TClass::ThreeTimesPrime, 0)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, two_primes_above_2_30, TClass::TwoPrimesAbove30, 0)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, prime_squares, TClass::PrimeSquares, 0)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_10_digits, TClass::Random, 10)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_11_digits, TClass::Random, 11)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_12_digits, TClass::Random, 12)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_13_digits, TClass::Random, 13)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_14_digits, TClass::Random, 14)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_15_digits, TClass::Random, 15)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_16_digits, TClass::Random, 16)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_17_digits, TClass::Random, 17)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_18_digits, TClass::Random, 18)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, random_19_digits, TClass::Random, 19)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Class, hard_semiprimes, TClass::Semiprimes, 0)
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSet)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

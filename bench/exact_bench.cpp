@@ -38,9 +38,15 @@ TNumberSet MakeSet(TSetKind Kind)
 {
     TNumberSet Set;
     switch (Kind) {
-    case TSetKind::Semiprimes: Set.Numbers = SemiprimesNearTwoPow31(SetSize, NumberSetSeed); break;
-    case TSetKind::Primes: Set.Numbers = Primes63(SetSize, NumberSetSeed + 1); break;
-    case TSetKind::Random: Set.Numbers = RandomOdd63(SetSize, NumberSetSeed + 2); break;
+    case TSetKind::Semiprimes:
+        Set.Numbers = SemiprimesNearTwoPow31(SetSize, NumberSetSeed);
+        break;
+    case TSetKind::Primes:
+        Set.Numbers = Primes63(SetSize, NumberSetSeed + 1);
+        break;
+    case TSetKind::Random:
+        Set.Numbers = RandomOdd63(SetSize, NumberSetSeed + 2);
+        break;
     }
     Set.Texts = DecimalTexts(Set.Numbers);
     Set.Factor = TimeGnuFactor(Set.Numbers, FactorRuns);
@@ -60,7 +66,8 @@ const TNumberSet& NumberSet(TSetKind Kind)
         static const TNumberSet Primes = MakeSet(TSetKind::Primes);
         return Primes;
     }
-    case TSetKind::Random: break;
+    case TSetKind::Random:
+        break;
     }
     static const TNumberSet Random = MakeSet(TSetKind::Random);
     return Random;
@@ -71,14 +78,11 @@ const TNumberSet& NumberSet(TSetKind Kind)
 double Median(std::vector<double>& Values)
 {
     const std::size_t Mid = Values.size() / 2;
-    std::nth_element(Values.begin(), Values.begin() + static_cast<std::ptrdiff_t>(Mid),
-                     Values.end());
+    std::nth_element(Values.begin(), Values.begin() + static_cast<std::ptrdiff_t>(Mid), Values.end());
     const double Upper = Values[Mid];
-    if (Values.size() % 2 != 0) {
+    if (Values.size() % 2 != 0)
         return Upper;
-    }
-    const double Lower = *std::max_element(Values.begin(),
-                                           Values.begin() + static_cast<std::ptrdiff_t>(Mid));
+    const double Lower = *std::max_element(Values.begin(), Values.begin() + static_cast<std::ptrdiff_t>(Mid));
     return (Lower + Upper) / 2;
 }
 
@@ -131,23 +135,20 @@ void BM_Exact(benchmark::State& State, TSetKind Kind, bool ViaText)
         State.counters["target_over_factor"] = 0.2;
         State.counters["target_mean_us"] = 50.0;
     }
-    if (Kind == TSetKind::Primes) {
+    if (Kind == TSetKind::Primes)
         State.counters["target_median_us"] = 5.0;
-    }
     State.SetItemsProcessed(static_cast<std::int64_t>(PerNumber.size()));
 }
 
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Exact, pair_semiprimes, TSetKind::Semiprimes, false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Exact, text_semiprimes, TSetKind::Semiprimes, true)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Exact, pair_primes, TSetKind::Primes, false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Exact, text_primes, TSetKind::Primes, true)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Exact, pair_random, TSetKind::Random, false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Exact, text_random, TSetKind::Random, true)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exact, pair_primes, TSetKind::Primes, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exact, text_primes, TSetKind::Primes, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exact, pair_random, TSetKind::Random, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Exact, text_random, TSetKind::Random, true)->UseManualTime()->Unit(benchmark::kMillisecond);

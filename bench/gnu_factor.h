@@ -17,5 +17,4 @@ struct TGnuFactorTiming {
 // /dev/null` Runs times and `factor < /dev/null` as often, and returns the
 // fastest full run minus the fastest empty run, per number. Yields nothing
 // when factor cannot be started or fails.
-std::optional<TGnuFactorTiming> TimeGnuFactor(const std::vector<std::uint64_t>& Numbers,
-                                              int Runs);
+std::optional<TGnuFactorTiming> TimeGnuFactor(const std::vector<std::uint64_t>& Numbers, int Runs);

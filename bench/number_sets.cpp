@@ -26,9 +26,8 @@ std::uint64_t PrimeAtOrAbove(std::uint64_t N)
 {
     // Invariant: no prime lies in [start, N). Prime gaps below 2^64 are far
     // below the room left, so the loop ends on a prime.
-    while (!IsPrime64(N)) {
+    while (!IsPrime64(N))
         N += 2;
-    }
     return N;
 }
 
@@ -41,9 +40,8 @@ std::uint64_t DrawFactorPrime(std::mt19937_64& Generator)
     for (;;) {
         const std::uint64_t Start = LowFactor + Generator() % (HighFactor - LowFactor + 1);
         const std::uint64_t Prime = PrimeAtOrAbove(Start | 1);
-        if (Prime <= HighFactor) {
+        if (Prime <= HighFactor)
             return Prime;
-        }
     }
 }
 
@@ -72,9 +70,8 @@ std::vector<std::uint64_t> Primes63(std::size_t Count, std::uint64_t Seed)
     // start near 2^63 whose next prime would reach 2^63 is drawn again.
     while (Numbers.size() < Count) {
         const std::uint64_t Prime = PrimeAtOrAbove(DrawOdd63(Generator));
-        if (Prime < (std::uint64_t{1} << 63)) {
+        if (Prime < (std::uint64_t{1} << 63))
             Numbers.push_back(Prime);
-        }
     }
     return Numbers;
 }
@@ -83,9 +80,8 @@ std::vector<std::uint64_t> RandomOdd63(std::size_t Count, std::uint64_t Seed)
 {
     std::mt19937_64 Generator(Seed);
     std::vector<std::uint64_t> Numbers(Count);
-    for (std::uint64_t& N : Numbers) {
+    for (std::uint64_t& N : Numbers)
         N = DrawOdd63(Generator);
-    }
     return Numbers;
 }
 
@@ -93,9 +89,8 @@ std::uint64_t PrimeAtOrBelow(std::uint64_t N)
 {
     // Invariant: no prime lies in (N, start]. 2 is prime, so the loop ends
     // for every N >= 2.
-    while (!IsPrime64(N)) {
+    while (!IsPrime64(N))
         --N;
-    }
     return N;
 }
 
@@ -103,8 +98,7 @@ std::vector<std::string> DecimalTexts(const std::vector<std::uint64_t>& Numbers)
 {
     std::vector<std::string> Texts;
     Texts.reserve(Numbers.size());
-    for (const std::uint64_t N : Numbers) {
+    for (const std::uint64_t N : Numbers)
         Texts.push_back(std::to_string(N));
-    }
     return Texts;
 }

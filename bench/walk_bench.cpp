@@ -77,10 +77,18 @@ void BM_Walk(benchmark::State& State, TWalker Walk, TNumber Number, double Targe
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Walk, plain_1073741789, &WalkPlain, &PrimeNearTwoPow30, 1.5)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Walk, fast_1073741789, &WalkFast, &PrimeNearTwoPow30, 1.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Walk, plain_mostly_y_steps, &WalkPlain, &MostlyYSteps, 0.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Walk, fast_mostly_y_steps, &WalkFast, &MostlyYSteps, 0.0)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

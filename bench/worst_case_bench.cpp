@@ -75,26 +75,50 @@ void BM_WorstCaseFixed(benchmark::State& State, std::uint64_t N)
 
 // The longest walk that still finds its pair, and the first prime past it.
 BENCHMARK_CAPTURE(BM_WorstCaseFixed, prime_1073741789, 1073741789)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCaseFixed, prime_1073741827, 1073741827)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_40, 40.0)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_50, 50.0)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_54, 54.0)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_55, 55.0)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_56, 56.0)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_57, 57.0)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_58, 58.0)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_59, 59.0)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCasePrime, prime_below_2_59_9, 59.9)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WorstCaseThreeTimesPrime, three_times_prime_below_2_57, 57.0)
-    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);

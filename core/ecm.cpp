@@ -41,8 +41,7 @@ constexpr std::size_t EcmBabyCount = 24;
 
 // The arithmetic of the curves: TMontgomery's, with the addition that has
 // no wrap to test when N < 2^63 (Narrow).
-template <bool IsNarrow>
-struct TCurveField {
+template <bool IsNarrow> struct TCurveField {
     static constexpr bool Narrow = IsNarrow;
     const TMontgomery& M;
 
@@ -128,8 +127,8 @@ constexpr auto EcmPairs = [] {
     for (std::uint64_t M = 1; M <= EcmGiantSteps; ++M)
         for (std::size_t I = 0; I < EcmBabies.size(); ++I)
             if (IsStageTwoPair(M, EcmBabies[I]))
-                Pairs[Count++] = TStageTwoPair{static_cast<std::uint8_t>(EcmBabyCount + M - 1),
-                                               static_cast<std::uint8_t>(I)};
+                Pairs[Count++] =
+                    TStageTwoPair{static_cast<std::uint8_t>(EcmBabyCount + M - 1), static_cast<std::uint8_t>(I)};
     return Pairs;
 }();
 
@@ -163,7 +162,8 @@ template <class TField>
 
 // P + Q, given P - Q = (BaseX : 1).
 template <class TField>
-[[gnu::always_inline]] inline TPointXZ AddNormalBase(const TField& F, const TPointXZ& P, const TPointXZ& Q, std::uint64_t BaseX)
+[[gnu::always_inline]] inline TPointXZ AddNormalBase(const TField& F, const TPointXZ& P, const TPointXZ& Q,
+                                                     std::uint64_t BaseX)
 {
     const std::uint64_t U = F.Mul(F.Sub(P.X, P.Z), F.Add(Q.X, Q.Z));
     const std::uint64_t V = F.Mul(F.Add(P.X, P.Z), F.Sub(Q.X, Q.Z));
@@ -173,8 +173,7 @@ template <class TField>
 }
 
 // [K]P for K >= 1, by the Montgomery ladder.
-template <class TField>
-TPointXZ Multiply(const TField& F, const TPointXZ& P, std::uint64_t K, std::uint64_t A24)
+template <class TField> TPointXZ Multiply(const TField& F, const TPointXZ& P, std::uint64_t K, std::uint64_t A24)
 {
     TPointXZ Low = P;
     TPointXZ High = Double(F, P, A24);
@@ -194,8 +193,7 @@ TPointXZ Multiply(const TField& F, const TPointXZ& P, std::uint64_t K, std::uint
 // [Stage1Scalar](PX : 1), by the Montgomery ladder over the scalar's bits.
 // The bits are the same for every curve but too many to predict, so each
 // step selects its operands without a branch.
-template <class TField>
-TPointXZ MultiplyStage1(const TField& F, std::uint64_t PX, std::uint64_t A24)
+template <class TField> TPointXZ MultiplyStage1(const TField& F, std::uint64_t PX, std::uint64_t A24)
 {
     const TPointXZ P{PX, F.M.One()};
     TPointXZ Low = P;
@@ -219,8 +217,7 @@ TPointXZ MultiplyStage1(const TField& F, std::uint64_t PX, std::uint64_t A24)
 // The gcd of A and N, and when it is 1 the inverse of A modulo N, by the
 // extended Euclidean algorithm. Precondition: A < N. The cofactors stay
 // within (-N, N): TSigned holds them when it is wider than N.
-template <typename TSigned>
-std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inverse)
+template <typename TSigned> std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inverse)
 {
     assert(A < N);
     TSigned T = 0;
@@ -246,8 +243,7 @@ std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inv
 
 // The inverse of X, in Montgomery form, as a value in Montgomery form, into
 // Inverse; returns gcd(X, N), which is 1 when the inverse exists.
-template <class TField>
-std::uint64_t InverseMontgomery(const TField& F, std::uint64_t X, std::uint64_t& Inverse)
+template <class TField> std::uint64_t InverseMontgomery(const TField& F, std::uint64_t X, std::uint64_t& Inverse)
 {
     __extension__ typedef __int128 TInt128;
     using TSigned = std::conditional_t<TField::Narrow, std::int64_t, TInt128>;
@@ -262,8 +258,7 @@ std::uint64_t InverseMontgomery(const TField& F, std::uint64_t X, std::uint64_t&
 // interleaved chains, the even and the odd points, that the processor works
 // on side by side. Returns gcd(N, product of the Z), which is 1 when every
 // Z is invertible.
-template <class TField, std::size_t Size>
-std::uint64_t Normalise(const TField& F, std::array<TPointXZ, Size>& Points)
+template <class TField, std::size_t Size> std::uint64_t Normalise(const TField& F, std::array<TPointXZ, Size>& Points)
 {
     static_assert(Size % 2 == 0 && Size >= 2);
     // Prefix[i] = Z[i] * Z[i - 2] * Z[i - 4] * ..., down to Z[0] or Z[1].
@@ -295,8 +290,7 @@ std::uint64_t Normalise(const TField& F, std::array<TPointXZ, Size>& Points)
 }
 
 // EcmCurve for the field F.
-template <class TField>
-std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
+template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
 {
     const std::uint64_t N = F.M.Modulus();
     // u = sigma^2 - 5, v = 4 sigma; the start point is (u^3 : v^3) and
@@ -308,8 +302,7 @@ std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
     const std::uint64_t U3 = F.Mul(F.Mul(U, U), U);
     const std::uint64_t V3 = F.Mul(F.Mul(V, V), V);
     const std::uint64_t VMinusU = F.Sub(V, U);
-    const std::uint64_t Numerator =
-        F.Mul(F.Mul(F.Mul(VMinusU, VMinusU), VMinusU), F.Add(F.Add(F.Add(U, U), U), V));
+    const std::uint64_t Numerator = F.Mul(F.Mul(F.Mul(VMinusU, VMinusU), VMinusU), F.Add(F.Add(F.Add(U, U), U), V));
     const std::uint64_t Denominator = F.Mul(F.Mul(F.Mul(F.M.To(16), U3), V), V3);
     std::uint64_t Inverse = 0;
     if (const std::uint64_t G = InverseMontgomery(F, Denominator, Inverse); G != 1)

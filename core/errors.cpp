@@ -2,7 +2,10 @@
 
 #include <utility>
 
-EQuadraneError::EQuadraneError(std::string Message) : FMessage(std::move(Message)) {}
+EQuadraneError::EQuadraneError(std::string Message)
+    : FMessage(std::move(Message))
+{
+}
 
 const char* EQuadraneError::what() const noexcept
 {
@@ -29,6 +32,12 @@ std::string ConvertMessage(std::string_view Text)
 
 } // namespace
 
-EConvertError::EConvertError(std::string_view Text) : EQuadraneError(ConvertMessage(Text)) {}
+EConvertError::EConvertError(std::string_view Text)
+    : EQuadraneError(ConvertMessage(Text))
+{
+}
 
-EInvalidOp::EInvalidOp() : EQuadraneError("Opération en virgule flottante incorrecte") {}
+EInvalidOp::EInvalidOp()
+    : EQuadraneError("Opération en virgule flottante incorrecte")
+{
+}

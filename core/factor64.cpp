@@ -101,12 +101,11 @@ std::vector<TPrimePower> Factorize64(std::uint64_t N)
     std::vector<std::uint64_t> Primes;
     SplitLarge(N, Primes);
     std::sort(Primes.begin(), Primes.end());
-    for (std::size_t I = 0; I < Primes.size(); ++I) {
+    for (std::size_t I = 0; I < Primes.size(); ++I)
         if (!Result.empty() && Result.back().Prime == Primes[I])
             ++Result.back().Exponent;
         else
             Result.push_back(TPrimePower{Primes[I], 1});
-    }
     return Result;
 }
 

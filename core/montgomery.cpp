@@ -3,8 +3,10 @@
 // 2^64 mod N is (2^64 - N) mod N, which fits in 64 bits; 2^128 mod N is
 // its square modulo N.
 TMontgomery::TMontgomery(std::uint64_t N)
-    : FN(N), FInverse(InverseModTwo64(N)), FOne((0 - N) % N),
-      FR2(static_cast<std::uint64_t>(TUInt128{FOne} * FOne % N))
+    : FN(N)
+    , FInverse(InverseModTwo64(N))
+    , FOne((0 - N) % N)
+    , FR2(static_cast<std::uint64_t>(TUInt128{FOne} * FOne % N))
 {
     assert(N % 2 == 1 && N > 1);
 }

@@ -105,8 +105,8 @@ struct TExactState {
 
 TExactState Exact(const TWalkState& S)
 {
-    return TExactState{static_cast<std::int32_t>(S.R), static_cast<std::int32_t>(S.U),
-                       static_cast<std::int32_t>(S.V), S.Steps};
+    return TExactState{static_cast<std::int32_t>(S.R), static_cast<std::int32_t>(S.U), static_cast<std::int32_t>(S.V),
+                       S.Steps};
 }
 
 TWalkState Wrapped(const TExactState& S)

@@ -96,10 +96,9 @@ QString Shortened(const QString& Text, qsizetype Limit)
 qsizetype CodePoints(const QString& Text)
 {
     qsizetype Count = 0;
-    for (qsizetype Index = 0; Index < Text.size(); ++Index) {
+    for (qsizetype Index = 0; Index < Text.size(); ++Index)
         if (!(Text.at(Index).isLowSurrogate() && Index > 0 && Text.at(Index - 1).isHighSurrogate()))
             ++Count;
-    }
     return Count;
 }
 

@@ -17,8 +17,8 @@ int MulDivRound(int Value, int Numerator, int Denominator)
     if (Magnitude % Denominator * 2 >= Denominator)
         ++Quotient;
     const std::int64_t Result = Product < 0 ? -Quotient : Quotient;
-    return static_cast<int>(std::clamp<std::int64_t>(Result, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(Result, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int ScaledFontHeight(int DesignHeight, int ScreenPixelsPerInch, int FormPixelsPerInch)
@@ -53,8 +53,7 @@ int EditHeight(int LineHeight)
 
 TExtent ClientSizeForOuter(const TExtent& Outer, const TExtent& FrameExtra)
 {
-    return {std::max(1, Outer.Width - FrameExtra.Width),
-            std::max(1, Outer.Height - FrameExtra.Height)};
+    return {std::max(1, Outer.Width - FrameExtra.Width), std::max(1, Outer.Height - FrameExtra.Height)};
 }
 
 TExtent ControlsExtent(std::span<const TBounds> Controls)

@@ -39,8 +39,7 @@ int MulDivRound(int Value, int Numerator, int Denominator);
 // pixels at both resolutions (113 to 121 against 120), the height stays as
 // designed; otherwise it is DesignHeight * ScreenPixelsPerInch /
 // FormPixelsPerInch, rounded by MulDivRound (-13 gives -10 at 96).
-int ScaledFontHeight(int DesignHeight, int ScreenPixelsPerInch,
-                     int FormPixelsPerInch = DesignPixelsPerInch);
+int ScaledFontHeight(int DesignHeight, int ScreenPixelsPerInch, int FormPixelsPerInch = DesignPixelsPerInch);
 
 // A control's bounds for a form font whose "0" is TextHeight pixels high,
 // on a form designed for a "0" FormTextHeight pixels high. Requires both
@@ -48,8 +47,7 @@ int ScaledFontHeight(int DesignHeight, int ScreenPixelsPerInch,
 // otherwise each edge (left, top, left + width, top + height) is multiplied
 // by TextHeight and divided by FormTextHeight, rounded by MulDivRound, and
 // width and height become the differences of the edges.
-TBounds ScaleBounds(const TBounds& Design, int TextHeight,
-                    int FormTextHeight = DesignTextHeight);
+TBounds ScaleBounds(const TBounds& Design, int TextHeight, int FormTextHeight = DesignTextHeight);
 
 // The height of a single-line input box whose font's line is LineHeight
 // pixels high (LineHeight >= 0): the line plus 4 pixels above and 4 below.

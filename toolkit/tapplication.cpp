@@ -33,11 +33,9 @@ const QString MainIconResource = QStringLiteral(":/mainicon.ico");
 // Qt's French catalogue of its own texts, compiled into the toolkit.
 const QString QtFrenchResource = QStringLiteral(":/translations/qtbase_fr.qm");
 
-const char NoDisplayMessage[] =
-    "Quadrane : aucun affichage graphique n'est disponible "
-    "(ni DISPLAY ni WAYLAND_DISPLAY n'est défini).\n";
-const char PlatformFailedMessage[] =
-    "Quadrane : impossible d'ouvrir l'affichage graphique.\n";
+const char NoDisplayMessage[] = "Quadrane : aucun affichage graphique n'est disponible "
+                                "(ni DISPLAY ni WAYLAND_DISPLAY n'est défini).\n";
+const char PlatformFailedMessage[] = "Quadrane : impossible d'ouvrir l'affichage graphique.\n";
 
 QtMessageHandler PreviousHandler = nullptr;
 
@@ -67,8 +65,7 @@ bool DisplayChosenByArguments(int Argc, const char* const* Argv)
         const char* Name = Argv[Index];
         if (Name[0] == '-' && Name[1] == '-')
             ++Name;
-        if ((std::strcmp(Name, "-platform") == 0 || std::strcmp(Name, "-display") == 0) &&
-            Argv[Index + 1][0] != '\0')
+        if ((std::strcmp(Name, "-platform") == 0 || std::strcmp(Name, "-display") == 0) && Argv[Index + 1][0] != '\0')
             return true;
     }
     return false;

@@ -38,8 +38,7 @@ public:
     // Creates a form of class TFormClass, stores it in Reference and keeps
     // it until this object is released. The first form created while there
     // is no main form becomes the main form; closing it ends the program.
-    template <class TFormClass>
-    void CreateForm(TFormClass*& Reference)
+    template <class TFormClass> void CreateForm(TFormClass*& Reference)
     {
         Reference = new TFormClass();
         AddForm(Reference);

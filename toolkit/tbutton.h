@@ -27,8 +27,7 @@ public:
 
     // Sets as handler the method Handler of Receiver, which must outlive
     // the button.
-    template <class TReceiver>
-    void SetOnClick(TReceiver* Receiver, void (TReceiver::*Handler)())
+    template <class TReceiver> void SetOnClick(TReceiver* Receiver, void (TReceiver::*Handler)())
     {
         SetOnClick([Receiver, Handler] { (Receiver->*Handler)(); });
     }

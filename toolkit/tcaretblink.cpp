@@ -19,8 +19,7 @@ TCaretBlink::TCaretBlink(QObject* Parent)
 {
     assert(qApp != nullptr);
     setObjectName(QStringLiteral("CaretBlink"));
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* /*Old*/, QWidget* Now) { FocusChanged(Now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*Old*/, QWidget* Now) { FocusChanged(Now); });
     FocusChanged(QApplication::focusWidget());
 }
 

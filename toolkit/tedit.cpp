@@ -54,9 +54,9 @@ void TEdit::keyPressEvent(QKeyEvent* Event)
         return;
     }
     if (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down) {
-        QKeyEvent Sideways(Event->type(), Event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
-                           Event->modifiers(), Event->nativeScanCode(), Event->nativeVirtualKey(),
-                           Event->nativeModifiers(), QString(), Event->isAutoRepeat(), Event->count());
+        QKeyEvent Sideways(Event->type(), Event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right, Event->modifiers(),
+                           Event->nativeScanCode(), Event->nativeVirtualKey(), Event->nativeModifiers(), QString(),
+                           Event->isAutoRepeat(), Event->count());
         QLineEdit::keyPressEvent(&Sideways);
         Event->accept();
         return;

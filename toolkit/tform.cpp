@@ -75,10 +75,9 @@ void TForm::Loaded()
     // The focus chain runs through every widget of the window and comes
     // back to the window itself; the controls appear on it in tab order.
     FTabOrder.clear();
-    for (QWidget* Widget = nextInFocusChain(); Widget != this; Widget = Widget->nextInFocusChain()) {
+    for (QWidget* Widget = nextInFocusChain(); Widget != this; Widget = Widget->nextInFocusChain())
         if (Controls.contains(Widget))
             FTabOrder.append(Widget);
-    }
 
     const int ScreenPixelsPerInch = static_cast<int>(std::lround(screen()->logicalDotsPerInchY()));
     QFont Font = font();
@@ -89,8 +88,8 @@ void TForm::Loaded()
     std::vector<TBounds> Placed;
     for (QWidget* Control : Controls) {
         const QRect Design = Control->geometry();
-        TBounds Bounds = ScaleBounds({Design.x(), Design.y(), Design.width(), Design.height()},
-                                     Metrics.height(), FTextHeight);
+        TBounds Bounds =
+            ScaleBounds({Design.x(), Design.y(), Design.width(), Design.height()}, Metrics.height(), FTextHeight);
         if (qobject_cast<TEdit*>(Control) != nullptr)
             Bounds.Height = EditHeight(Metrics.height());
         Control->setParent(FClient);
@@ -120,8 +119,8 @@ void TForm::FitFrame()
     if (Frame.isNull())
         return;
     FFrameFitted = true;
-    const TExtent Client = ClientSizeForOuter({FDesignBounds.width(), FDesignBounds.height()},
-                                              {Frame.width(), Frame.height()});
+    const TExtent Client =
+        ClientSizeForOuter({FDesignBounds.width(), FDesignBounds.height()}, {Frame.width(), Frame.height()});
     resize(Client.Width, Client.Height);
     move(FDesignBounds.topLeft());
 }

@@ -19,8 +19,7 @@ public:
     // offered under the details button. While the box lives, a text
     // copied from it (its label's text can be selected and copied) reaches
     // the clipboard without zero-width spaces.
-    explicit TMessageBox(const QString& Title, const QString& Text, const QString& Details,
-                         QWidget* Parent = nullptr);
+    explicit TMessageBox(const QString& Title, const QString& Text, const QString& Details, QWidget* Parent = nullptr);
 
 private:
     // Takes the zero-width spaces out of the text on the clipboard or

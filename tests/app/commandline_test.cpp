@@ -73,17 +73,15 @@ void TCommandLineTest::ParseNamesTheWrongArgument_data()
     QTest::addColumn<QStringList>("Given");
     QTest::addColumn<QString>("Expected");
     const QString Hint = QStringLiteral("\n« quadrane --help » liste les options.\n");
-    QTest::newRow("unknown option as typed")
-        << QStringList{"-platform", "xcb", "--bogus=1"}
-        << QStringLiteral("Quadrane : option inconnue « --bogus=1 ».") + Hint;
+    QTest::newRow("unknown option as typed") << QStringList{"-platform", "xcb", "--bogus=1"}
+                                             << QStringLiteral("Quadrane : option inconnue « --bogus=1 ».") + Hint;
     QTest::newRow("first of two unknown options")
         << QStringList{"-x", "-y"} << QStringLiteral("Quadrane : option inconnue « -x ».") + Hint;
     QTest::newRow("stray argument")
         << QStringList{"12345"}
         << QStringLiteral("Quadrane : argument inattendu « 12345 » ; le programme ne lit que des options.") + Hint;
-    QTest::newRow("missing value")
-        << QStringList{"-reverse", "--style"}
-        << QStringLiteral("Quadrane : l'option « --style » attend une valeur.") + Hint;
+    QTest::newRow("missing value") << QStringList{"-reverse", "--style"}
+                                   << QStringLiteral("Quadrane : l'option « --style » attend une valeur.") + Hint;
     QTest::newRow("value given to a flag")
         << QStringList{"-reverse=yes"}
         << QStringLiteral("Quadrane : l'option « -reverse » ne prend pas de valeur.") + Hint;
@@ -110,9 +108,10 @@ void TCommandLineTest::HelpListsEveryOption()
     QVERIFY(Help.endsWith(QLatin1Char('\n')));
     // Every option that Parse accepts is listed with its value, each on a
     // line of its own within 79 columns.
-    for (const QString& Line : {QStringLiteral("  -h, --help "), QStringLiteral("  -v, --version "),
-             QStringLiteral("  -platform <nom[:options]> "), QStringLiteral("  -display <affichage> "),
-             QStringLiteral("  -style <style> "), QStringLiteral("  -reverse ")})
+    for (const QString& Line :
+         {QStringLiteral("  -h, --help "), QStringLiteral("  -v, --version "),
+          QStringLiteral("  -platform <nom[:options]> "), QStringLiteral("  -display <affichage> "),
+          QStringLiteral("  -style <style> "), QStringLiteral("  -reverse ")})
         QVERIFY2(Help.contains(QLatin1Char('\n') + Line), qPrintable(Line));
     for (const QString& Line : Help.split(QLatin1Char('\n')))
         QVERIFY2(Line.size() <= 79, qPrintable(Line));

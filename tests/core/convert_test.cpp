@@ -17,7 +17,7 @@ struct TConvertCase : TNamedCase {
 constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
 
-class TextToInt64Test : public testing::TestWithParam<TConvertCase> {};
+class TextToInt64Test : public testing::TestWithParam<TConvertCase> { };
 
 TEST_P(TextToInt64Test, ConvertsOrRejects)
 {
@@ -77,8 +77,15 @@ const TConvertCase Cases[] = {
     {"DecimalPoint", "15.0", std::nullopt},
     {"Exponent", "1e3", std::nullopt},
     {"TrailingNul", std::string("15\0", 3), std::nullopt},
-    {"InnerNul", std::string("1\0" "5", 3), std::nullopt},
-    {"NonBreakingSpace", "\xC2\xA0" "15", std::nullopt},
+    {"InnerNul",
+     std::string("1\0"
+                 "5",
+                 3),
+     std::nullopt},
+    {"NonBreakingSpace",
+     "\xC2\xA0"
+     "15",
+     std::nullopt},
     {"FullWidthDigits", "\xEF\xBC\x91\xEF\xBC\x95", std::nullopt},
     {"ArabicIndicDigits", "\xD9\xA1\xD9\xA5", std::nullopt},
     {"HighByteAfterDigits", "15\xFF", std::nullopt},

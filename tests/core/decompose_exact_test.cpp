@@ -54,7 +54,7 @@ std::optional<std::uint64_t> ExpectClosestPair(std::uint64_t N, bool CompareWalk
 constexpr std::uint64_t ExhaustiveEnd = std::uint64_t{1} << 22;
 constexpr int Shards = 8;
 
-class DecomposeExhaustiveTest : public testing::TestWithParam<int> {};
+class DecomposeExhaustiveTest : public testing::TestWithParam<int> { };
 
 TEST_P(DecomposeExhaustiveTest, GivesTheClosestDivisorPairForEveryOddN)
 {
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(BelowTwoPow22, DecomposeExhaustiveTest, testing::Range(
 // all; the random ones whose walk is short enough are walked in full too.
 constexpr int NumbersPerBitLength = 16200;
 
-class DecomposeRandomTest : public testing::TestWithParam<int> {};
+class DecomposeRandomTest : public testing::TestWithParam<int> { };
 
 TEST_P(DecomposeRandomTest, GivesTheClosestDivisorPair)
 {
@@ -108,8 +108,8 @@ TEST(DecomposeAtTheBudget, BothSidesOfTheCutGiveTheFullWalksPair)
     bool Within = false;
     bool AtBudget = false;
     bool Beyond = false;
-    for (const std::uint64_t P : {std::uint64_t{1048575}, std::uint64_t{1048577}, std::uint64_t{33554467},
-                                  std::uint64_t{536870909}}) {
+    for (const std::uint64_t P :
+         {std::uint64_t{1048575}, std::uint64_t{1048577}, std::uint64_t{33554467}, std::uint64_t{536870909}}) {
         for (std::uint64_t D = WalkBudget - 300; D < WalkBudget + 60; ++D) {
             const std::uint64_t N = P * (P + 2 * D);
             const std::optional<std::uint64_t> Steps = ExpectClosestPair(N, true, ~std::uint64_t{0});
@@ -119,8 +119,7 @@ TEST(DecomposeAtTheBudget, BothSidesOfTheCutGiveTheFullWalksPair)
             Beyond |= *Steps > WalkBudget;
             // The cut walk finds the pair exactly when the full walk is at
             // most the budget long.
-            EXPECT_EQ(SearchFactors(static_cast<std::int64_t>(N), WalkBudget).has_value(), *Steps <= WalkBudget)
-                << N;
+            EXPECT_EQ(SearchFactors(static_cast<std::int64_t>(N), WalkBudget).has_value(), *Steps <= WalkBudget) << N;
         }
     }
     EXPECT_TRUE(Within);
@@ -181,7 +180,8 @@ std::vector<TKnownPair> ThreeTimesPrime()
     std::vector<TKnownPair> Pairs;
     std::mt19937_64 Random(3);
     for (int I = 0; I < 20; ++I) {
-        const std::uint64_t P = NextPrime((std::uint64_t{1} << 50) + Random() % ((std::uint64_t{1} << 60) - (std::uint64_t{1} << 50)));
+        const std::uint64_t P =
+            NextPrime((std::uint64_t{1} << 50) + Random() % ((std::uint64_t{1} << 60) - (std::uint64_t{1} << 50)));
         Pairs.push_back({3 * P, 3, P});
     }
     return Pairs;
@@ -214,7 +214,7 @@ std::vector<TKnownPair> PrimeSquares()
     return Pairs;
 }
 
-class DecomposeWorstClassTest : public testing::TestWithParam<TWorstClassCase> {};
+class DecomposeWorstClassTest : public testing::TestWithParam<TWorstClassCase> { };
 
 TEST_P(DecomposeWorstClassTest, GivesTheKnownPair)
 {

@@ -14,7 +14,7 @@ struct TFactorsCase : TNamedCase {
     std::int64_t Second;
 };
 
-class DecomposeFactorsTest : public testing::TestWithParam<TFactorsCase> {};
+class DecomposeFactorsTest : public testing::TestWithParam<TFactorsCase> { };
 
 TEST_P(DecomposeFactorsTest, GivesTheClosestPair)
 {
@@ -60,7 +60,7 @@ const TFactorsCase FactorsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, DecomposeFactorsTest, testing::ValuesIn(FactorsCases), TCaseName{});
 
-class DecomposeEvenTest : public testing::TestWithParam<const char*> {};
+class DecomposeEvenTest : public testing::TestWithParam<const char*> { };
 
 TEST_P(DecomposeEvenTest, GivesTheEvenKind)
 {
@@ -77,7 +77,7 @@ struct TErrorCase : TNamedCase {
     std::string Message;
 };
 
-class DecomposeErrorTest : public testing::TestWithParam<TErrorCase> {};
+class DecomposeErrorTest : public testing::TestWithParam<TErrorCase> { };
 
 TEST_P(DecomposeErrorTest, RaisesWithItsMessage)
 {
@@ -113,7 +113,14 @@ const TErrorCase ErrorCases[] = {
     {"AboveLargest", "9223372036854775808", true, "'9223372036854775808' n'est pas une valeur entière correcte"},
     {"BelowSmallest", "-9223372036854775809", true, "'-9223372036854775809' n'est pas une valeur entière correcte"},
     {"QuotesUtf8Verbatim", "é٣", true, "'é٣' n'est pas une valeur entière correcte"},
-    {"KeepsNulBytes", std::string("1\0" "2", 3), true, std::string("'1\0" "2' n'est pas une valeur entière correcte", 44)},
+    {"KeepsNulBytes",
+     std::string("1\0"
+                 "2",
+                 3),
+     true,
+     std::string("'1\0"
+                 "2' n'est pas une valeur entière correcte",
+                 44)},
     {"MinusThree", "-3", false, InvalidOp},
     {"MinusOne", "-1", false, InvalidOp},
     {"NegativeHex", "-0x15", false, InvalidOp},

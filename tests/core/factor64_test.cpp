@@ -44,7 +44,7 @@ struct TPrimeCase : TNamedCase {
     bool Prime;
 };
 
-class IsPrime64Test : public testing::TestWithParam<TPrimeCase> {};
+class IsPrime64Test : public testing::TestWithParam<TPrimeCase> { };
 
 TEST_P(IsPrime64Test, DecidesHardCases)
 {
@@ -75,7 +75,7 @@ struct TFactorCase : TNamedCase {
     std::vector<TPrimePower> Powers;
 };
 
-class Factorize64Test : public testing::TestWithParam<TFactorCase> {};
+class Factorize64Test : public testing::TestWithParam<TFactorCase> { };
 
 TEST_P(Factorize64Test, FindsEveryPrimePower)
 {
@@ -171,8 +171,8 @@ TEST(ClosestDivisorPair, MatchesTrialDivisionOracle)
     for (int I = 0; I < 300; ++I)
         Numbers.push_back(Random() >> 28); // below 2^36
     // Highly composite numbers, where the divisors crowd around the root.
-    for (const std::uint64_t N : {std::uint64_t{963761198400}, std::uint64_t{897612484786617600},
-                                  std::uint64_t{9200527969062830400u}})
+    for (const std::uint64_t N :
+         {std::uint64_t{963761198400}, std::uint64_t{897612484786617600}, std::uint64_t{9200527969062830400u}})
         Numbers.push_back(N);
     // With a stride, one number in Stride, the highly composite ones always.
     const std::uint64_t Stride = TestStride();

@@ -21,7 +21,7 @@ struct TModulusCase : TNamedCase {
     std::uint64_t High;
 };
 
-class MontgomeryTest : public testing::TestWithParam<TModulusCase> {};
+class MontgomeryTest : public testing::TestWithParam<TModulusCase> { };
 
 TEST_P(MontgomeryTest, MatchesWideArithmetic)
 {
@@ -69,7 +69,7 @@ struct TSplitCase : TNamedCase {
     std::uint64_t Q;
 };
 
-class FactorSearchTest : public testing::TestWithParam<TSplitCase> {};
+class FactorSearchTest : public testing::TestWithParam<TSplitCase> { };
 
 // Each curve and each rho run either fails or yields one of the two primes;
 // some curve among the first hundred splits the number.
@@ -105,7 +105,7 @@ struct TCurveCase : TNamedCase {
     std::uint64_t Sigma;
 };
 
-class CurveExitTest : public testing::TestWithParam<TCurveCase> {};
+class CurveExitTest : public testing::TestWithParam<TCurveCase> { };
 
 // A curve can find a factor before its last step; each row reaches one of
 // those exits for P times the largest prime below 2^32 (the last step is

@@ -45,7 +45,7 @@ struct TStepCase : TNamedCase {
     std::int64_t Second;
 };
 
-class WalkStepsTest : public testing::TestWithParam<TStepCase> {};
+class WalkStepsTest : public testing::TestWithParam<TStepCase> { };
 
 // Walks longer than this are taken plain only in the whole set (stride 1):
 // a billion plain steps under the sanitizers take a quarter of a minute and
@@ -115,7 +115,7 @@ void ExpectSameWalk(std::int64_t N, bool CutShort = true)
 constexpr std::int64_t ExhaustiveEnd = std::int64_t{1} << 20;
 constexpr int Shards = 16;
 
-class WalkExhaustiveTest : public testing::TestWithParam<int> {};
+class WalkExhaustiveTest : public testing::TestWithParam<int> { };
 
 TEST_P(WalkExhaustiveTest, FastWalkMatchesPlainWalkForEveryOddN)
 {
@@ -185,9 +185,9 @@ TEST(IntegerSqrt, IsExactAroundEverySquareBoundary)
 {
     // Just below, at and above k^2 for k where doubles lose precision, and
     // the extremes.
-    for (const std::uint64_t K : {std::uint64_t{1}, std::uint64_t{46340}, std::uint64_t{46341},
-                                  std::uint64_t{1} << 26, (std::uint64_t{1} << 30) - 1, std::uint64_t{3037000499},
-                                  std::uint64_t{3037000500}, std::uint64_t{4294967295}}) {
+    for (const std::uint64_t K : {std::uint64_t{1}, std::uint64_t{46340}, std::uint64_t{46341}, std::uint64_t{1} << 26,
+                                  (std::uint64_t{1} << 30) - 1, std::uint64_t{3037000499}, std::uint64_t{3037000500},
+                                  std::uint64_t{4294967295}}) {
         const std::uint64_t Square = K * K;
         EXPECT_EQ(IntegerSqrt(Square), K);
         EXPECT_EQ(IntegerSqrt(Square - 1), K - 1);

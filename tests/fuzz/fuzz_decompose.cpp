@@ -43,8 +43,8 @@ void CheckReturned(const TDecomposition& D, std::optional<std::int64_t> Value)
     Check(D.Kind == TDecompositionKind::Factors);
     Check(!Even && *Value > 0);
     Check(D.First >= 1 && D.First <= D.Second);
-    const unsigned __int128 Product = static_cast<unsigned __int128>(D.First) *
-                                      static_cast<unsigned __int128>(D.Second);
+    const unsigned __int128 Product =
+        static_cast<unsigned __int128>(D.First) * static_cast<unsigned __int128>(D.Second);
     Check(Product == static_cast<unsigned __int128>(*Value));
     const TDivisorPair Closest = ClosestDivisorPair(static_cast<std::uint64_t>(*Value));
     Check(static_cast<std::uint64_t>(D.First) == Closest.First);
@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         CheckReturned(Decompose(Text), Value);
     } catch (const EConvertError& Error) {
         Check(!Value.has_value());
-        const std::string Expected =
-            "'" + std::string(Text) + "' n'est pas une valeur entière correcte";
+        const std::string Expected = "'" + std::string(Text) + "' n'est pas une valeur entière correcte";
         Check(Error.Message() == Expected);
         CheckWhat(Error);
     } catch (const EInvalidOp& Error) {

@@ -5,9 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -50,8 +50,8 @@ inline void ProbeNextBox(TBoxSeen& Seen, int TriesLeft = 500)
         Seen.Title = Box->windowTitle();
         Seen.Text = Box->text().remove(QChar(0x200B));
         if (const auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            const QRect Needed = Label->fontMetrics().boundingRect(
-                QRect(0, 0, Label->width(), QWIDGETSIZE_MAX), Qt::TextWordWrap, Label->text());
+            const QRect Needed = Label->fontMetrics().boundingRect(QRect(0, 0, Label->width(), QWIDGETSIZE_MAX),
+                                                                   Qt::TextWordWrap, Label->text());
             Seen.TextFits = Needed.width() <= Label->width() && Needed.height() <= Label->height();
         }
         Seen.OnScreen = Box->screen()->availableGeometry().contains(Box->frameGeometry());

@@ -20,15 +20,14 @@
 #include "core/errors.h"
 #include "support/modalprobe.h"
 #include "support/tloopguard.h"
+#include "toolkit/overlongword.h"
+#include "toolkit/reporttext.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
-#include "toolkit/overlongword.h"
 #include "toolkit/title.h"
-#include "toolkit/reporttext.h"
 #include "toolkit/tmemo.h"
-
 
 namespace {
 
@@ -52,9 +51,8 @@ public:
 // throws.
 class TThrowingObject : public QObject {
 public:
-    explicit TThrowingObject(std::function<void()> Thrower = [] {
-        throw std::runtime_error("Panne dans un gestionnaire");
-    })
+    explicit TThrowingObject(std::function<void()> Thrower =
+                                 [] { throw std::runtime_error("Panne dans un gestionnaire"); })
         : FThrower(std::move(Thrower))
     {
     }
@@ -124,16 +122,31 @@ void TControlsTest::MemoPutWritesRowsAsShown_data()
     QTest::addColumn<int>("Index");
     QTest::addColumn<QString>("Text");
     QTest::addColumn<QString>("After");
-    QTest::newRow("row 1 of the start text") << "\n \n" << 1 << "10821" << "\n10821\n";
-    QTest::newRow("last row, empty") << "\n \n" << 2 << "11409" << "\n \n11409";
-    QTest::newRow("row 0") << "\n \n" << 0 << "x" << "x\n \n";
-    QTest::newRow("missing row adds none") << "\n" << 2 << "x" << "\n";
-    QTest::newRow("one row, index 1") << "abc" << 1 << "x" << "abc";
-    QTest::newRow("negative index") << "\n \n" << -1 << "x" << "\n \n";
-    QTest::newRow("line breaks kept when emptying") << "a\nb\nc" << 1 << "" << "a\n\nc";
-    QTest::newRow("rows after the written one kept") << "a\nb\nc\nd" << 2 << "zz" << "a\nb\nzz\nd";
-    QTest::newRow("empty box has row 0") << "" << 0 << "x" << "x";
-    QTest::newRow("empty box has no row 1") << "" << 1 << "x" << "";
+    QTest::newRow("row 1 of the start text") << "\n \n"
+                                             << 1 << "10821"
+                                             << "\n10821\n";
+    QTest::newRow("last row, empty") << "\n \n"
+                                     << 2 << "11409"
+                                     << "\n \n11409";
+    QTest::newRow("row 0") << "\n \n"
+                           << 0 << "x"
+                           << "x\n \n";
+    QTest::newRow("missing row adds none") << "\n"
+                                           << 2 << "x"
+                                           << "\n";
+    QTest::newRow("one row, index 1") << "abc" << 1 << "x"
+                                      << "abc";
+    QTest::newRow("negative index") << "\n \n"
+                                    << -1 << "x"
+                                    << "\n \n";
+    QTest::newRow("line breaks kept when emptying") << "a\nb\nc" << 1 << ""
+                                                    << "a\n\nc";
+    QTest::newRow("rows after the written one kept") << "a\nb\nc\nd" << 2 << "zz"
+                                                     << "a\nb\nzz\nd";
+    QTest::newRow("empty box has row 0") << "" << 0 << "x"
+                                         << "x";
+    QTest::newRow("empty box has no row 1") << "" << 1 << "x"
+                                            << "";
 }
 
 void TControlsTest::MemoPutWritesRowsAsShown()
@@ -232,9 +245,11 @@ void TControlsTest::MemoWrapsAnywhereWhileALineHoldsAnOverlongWord_data()
     const QTextOption::WrapMode Words = QTextOption::WrapAtWordBoundaryOrAnywhere;
     const QTextOption::WrapMode Anywhere = QTextOption::WrapAnywhere;
     // The caret is at the end of the text when Typed is typed.
-    QTest::newRow("words") << "un deux trois\nquatre" << "" << Words;
+    QTest::newRow("words") << "un deux trois\nquatre"
+                           << "" << Words;
     QTest::newRow("2000 digits with spaces") << Spaced << "" << Words;
-    QTest::newRow("2000 digits") << "un deux\n" + Digits + "\nfin" << "" << Anywhere;
+    QTest::newRow("2000 digits") << "un deux\n" + Digits + "\nfin"
+                                 << "" << Anywhere;
     QTest::newRow("2000 digits typed on") << Digits.left(OverlongWordLength - 1) << "77" << Anywhere;
     QTest::newRow("a space and digits typed after 2000 digits") << Digits << QStringLiteral(" 7777") << Anywhere;
 }
@@ -509,9 +524,9 @@ void TControlsTest::ContextMenusReadInFrench()
             Texts << Action->text().section(QLatin1Char('\t'), 0, 0);
     }
     Menu->close();
-    const QStringList French{QStringLiteral("&Annuler"),  QStringLiteral("&Rétablir"),
-                             QStringLiteral("Co&uper"),   QStringLiteral("Cop&ier"),
-                             QStringLiteral("Co&ller"),   QStringLiteral("Supprimer"),
+    const QStringList French{QStringLiteral("&Annuler"),         QStringLiteral("&Rétablir"),
+                             QStringLiteral("Co&uper"),          QStringLiteral("Cop&ier"),
+                             QStringLiteral("Co&ller"),          QStringLiteral("Supprimer"),
                              QStringLiteral("Tout sélectionner")};
     QCOMPARE(Texts, French);
 }
@@ -530,8 +545,8 @@ void TControlsTest::LongReportIsFrench()
 
 void TControlsTest::CopiedReportReadsAsShown()
 {
-    const QString Message = QLatin1Char('\'') + QString(150, QLatin1Char('1')) +
-                            QStringLiteral("x' n'est pas une valeur entière correcte");
+    const QString Message =
+        QLatin1Char('\'') + QString(150, QLatin1Char('1')) + QStringLiteral("x' n'est pas une valeur entière correcte");
     TButton Button;
     Button.SetOnClick([&Message] { throw std::runtime_error(Message.toStdString()); });
     QGuiApplication::clipboard()->clear();
@@ -603,7 +618,11 @@ void TControlsTest::ErrorsTakeOneReportPath()
     std::function<void()> Thrower = ThrowNonStandard;
     // The rejected text "1", NUL, "2": its what() ends after the "1".
     if (CoreError)
-        Thrower = [] { throw EConvertError(std::string_view("1\0" "2", 3)); };
+        Thrower = [] {
+            throw EConvertError(std::string_view("1\0"
+                                                 "2",
+                                                 3));
+        };
     TButton Button;
     Button.SetOnClick(Thrower);
     TThrowingObject Object(Thrower);

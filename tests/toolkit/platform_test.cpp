@@ -20,7 +20,6 @@
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
 
-
 namespace {
 
 // A form of a class of its own, with its own meta object, as the program's
@@ -56,10 +55,7 @@ public:
 // A form of a class without a meta object of its own.
 class TPlainForm : public TForm {
 public:
-    explicit TPlainForm()
-    {
-        Loaded();
-    }
+    explicit TPlainForm() { Loaded(); }
 };
 
 // What a screen reader would have been told about a box while it was up.
@@ -194,8 +190,9 @@ void TPlatformTest::QuietNoticeIsTheRuntimeFolderNoteOnly_data()
         << false;
     QTest::newRow("not owned stays")
         << QtWarningMsg
-        << QStringLiteral("QStandardPaths: runtime directory '/tmp/runtime-u' is not owned by UID 1000, but a directory "
-                          "permissions 0700 owned by UID 0 GID 0")
+        << QStringLiteral(
+               "QStandardPaths: runtime directory '/tmp/runtime-u' is not owned by UID 1000, but a directory "
+               "permissions 0700 owned by UID 0 GID 0")
         << false;
     QTest::newRow("the same words inside another message")
         << QtWarningMsg << QStringLiteral("note: QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/x'") << false;

@@ -12,7 +12,6 @@
 #include "toolkit/showstate.h"
 #include "toolkit/title.h"
 
-
 class TRulesTest : public QObject {
     Q_OBJECT
 
@@ -54,18 +53,30 @@ void TRulesTest::DeriveTitleCutsPathAndExtension_data()
 {
     QTest::addColumn<QString>("Path");
     QTest::addColumn<QString>("Title");
-    QTest::newRow("upper-case name keeps its first letter") << "/opt/x/ABC.EXE" << "Abc";
-    QTest::newRow("lower-case name stays") << "/usr/bin/abc.exe" << "abc";
-    QTest::newRow("no extension") << "/usr/bin/quadrane" << "quadrane";
-    QTest::newRow("no folder") << "QuaDRANE" << "Quadrane";
-    QTest::newRow("cut at the first dot") << "/a/Prog.tar.gz" << "Prog";
-    QTest::newRow("dots in folders do not count") << "/a.b/c.d/Name" << "Name";
-    QTest::newRow("backslash is no separator here") << "/x/A\\B.EXE" << "A\\b";
-    QTest::newRow("leading dot gives empty") << "/home/u/.hidden" << "";
-    QTest::newRow("trailing slash gives empty") << "/usr/bin/" << "";
-    QTest::newRow("empty path") << "" << "";
-    QTest::newRow("accented first letter keeps case") << "/b/ÉCRAN" << "Écran";
-    QTest::newRow("digit first, rest lowered") << "/b/7ZIP.bin" << "7zip";
+    QTest::newRow("upper-case name keeps its first letter") << "/opt/x/ABC.EXE"
+                                                            << "Abc";
+    QTest::newRow("lower-case name stays") << "/usr/bin/abc.exe"
+                                           << "abc";
+    QTest::newRow("no extension") << "/usr/bin/quadrane"
+                                  << "quadrane";
+    QTest::newRow("no folder") << "QuaDRANE"
+                               << "Quadrane";
+    QTest::newRow("cut at the first dot") << "/a/Prog.tar.gz"
+                                          << "Prog";
+    QTest::newRow("dots in folders do not count") << "/a.b/c.d/Name"
+                                                  << "Name";
+    QTest::newRow("backslash is no separator here") << "/x/A\\B.EXE"
+                                                    << "A\\b";
+    QTest::newRow("leading dot gives empty") << "/home/u/.hidden"
+                                             << "";
+    QTest::newRow("trailing slash gives empty") << "/usr/bin/"
+                                                << "";
+    QTest::newRow("empty path") << ""
+                                << "";
+    QTest::newRow("accented first letter keeps case") << "/b/ÉCRAN"
+                                                      << "Écran";
+    QTest::newRow("digit first, rest lowered") << "/b/7ZIP.bin"
+                                               << "7zip";
 }
 
 void TRulesTest::DeriveTitleCutsPathAndExtension()
@@ -264,7 +275,7 @@ void TRulesTest::ReportTextKeepsShortMessagesWhole()
 void TRulesTest::ReportTextElidesLongMessagesInTheMiddle()
 {
     const QString Message = QLatin1Char('\'') + QString(1000000, QLatin1Char('7')) +
-                            QStringLiteral("x' n'est pas une valeur entière correcte.");
+        QStringLiteral("x' n'est pas une valeur entière correcte.");
     const TReportText Report = ReportTextFor(Message);
     QCOMPARE(Report.Details,
              QStringLiteral("Message de 1\u202f000\u202f042 caractères, trop long pour être montré en entier\u202f: "

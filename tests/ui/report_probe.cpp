@@ -105,8 +105,8 @@ int main(int argc, char* argv[])
         for (const long Length : Lengths) {
             const TTimes Times = TimeReport(QString(Length, Char) + QLatin1Char('x'));
             std::printf("rejected paste of %ld %s: box up in %lld ms, details (%lld characters) open in %lld ms\n",
-                        Length, Name, static_cast<long long>(Times.BoxUp),
-                        static_cast<long long>(Times.DetailsLength), static_cast<long long>(Times.DetailsOpen));
+                        Length, Name, static_cast<long long>(Times.BoxUp), static_cast<long long>(Times.DetailsLength),
+                        static_cast<long long>(Times.DetailsOpen));
         }
     }
     return 0;

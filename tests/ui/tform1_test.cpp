@@ -16,7 +16,6 @@
 #include "toolkit/tapplication.h"
 #include "ui/tform1.h"
 
-
 namespace {
 
 const QString StartMemo = QStringLiteral("\n \n");
@@ -152,13 +151,20 @@ void TForm1Test::SecondDecomposeOverwritesLines_data()
 {
     QTest::addColumn<QString>("Input");
     QTest::addColumn<QString>("Memo");
-    QTest::newRow("15 gives 3 and 5") << "15" << "\n3\n5";
-    QTest::newRow("a square, 9, gives 3 twice") << "9" << "\n3\n3";
-    QTest::newRow("1 gives 1 twice") << "1" << "\n1\n1";
-    QTest::newRow("hexadecimal $FF gives 15 and 17") << "$FF" << "\n15\n17";
-    QTest::newRow("2^30 - 1") << "1073741823" << "\n32767\n32769";
-    QTest::newRow("the prime near 2^30") << "1073741789" << "\n1\n1073741789";
-    QTest::newRow("2^63 - 1") << "9223372036854775807" << "\n2323823089\n3969050863";
+    QTest::newRow("15 gives 3 and 5") << "15"
+                                      << "\n3\n5";
+    QTest::newRow("a square, 9, gives 3 twice") << "9"
+                                                << "\n3\n3";
+    QTest::newRow("1 gives 1 twice") << "1"
+                                     << "\n1\n1";
+    QTest::newRow("hexadecimal $FF gives 15 and 17") << "$FF"
+                                                     << "\n15\n17";
+    QTest::newRow("2^30 - 1") << "1073741823"
+                              << "\n32767\n32769";
+    QTest::newRow("the prime near 2^30") << "1073741789"
+                                         << "\n1\n1073741789";
+    QTest::newRow("2^63 - 1") << "9223372036854775807"
+                              << "\n2323823089\n3969050863";
 }
 
 void TForm1Test::SecondDecomposeOverwritesLines()
@@ -212,13 +218,18 @@ void TForm1Test::ErrorsAreReportedAndChangeNothing_data()
 {
     QTest::addColumn<QString>("Input");
     QTest::addColumn<QString>("Message");
-    QTest::newRow("negative odd") << "-3" << "Opération en virgule flottante incorrecte.";
-    QTest::newRow("letters") << "abc" << "'abc' n'est pas une valeur entière correcte.";
-    QTest::newRow("decimal point") << "12.5" << "'12.5' n'est pas une valeur entière correcte.";
+    QTest::newRow("negative odd") << "-3"
+                                  << "Opération en virgule flottante incorrecte.";
+    QTest::newRow("letters") << "abc"
+                             << "'abc' n'est pas une valeur entière correcte.";
+    QTest::newRow("decimal point") << "12.5"
+                                   << "'12.5' n'est pas une valeur entière correcte.";
     QTest::newRow("one past the 64-bit range") << "9223372036854775808"
                                                << "'9223372036854775808' n'est pas une valeur entière correcte.";
-    QTest::newRow("accented text kept whole") << "é" << "'é' n'est pas une valeur entière correcte.";
-    QTest::newRow("text ending in a full stop") << "7." << "'7.' n'est pas une valeur entière correcte.";
+    QTest::newRow("accented text kept whole") << "é"
+                                              << "'é' n'est pas une valeur entière correcte.";
+    QTest::newRow("text ending in a full stop") << "7."
+                                                << "'7.' n'est pas une valeur entière correcte.";
 }
 
 void TForm1Test::ErrorsAreReportedAndChangeNothing()
@@ -290,10 +301,14 @@ void TForm1Test::DeletedLinesAreNotAdded_data()
 {
     QTest::addColumn<QString>("Before");
     QTest::addColumn<QString>("After");
-    QTest::newRow("all lines deleted") << "" << "";
-    QTest::newRow("only two lines left") << "\n" << "\n10821";
-    QTest::newRow("one line of text left") << "abc" << "abc";
-    QTest::newRow("lines added after line 2 are kept") << "a\nb\nc\nd" << "a\n10821\n11409\nd";
+    QTest::newRow("all lines deleted") << ""
+                                       << "";
+    QTest::newRow("only two lines left") << "\n"
+                                         << "\n10821";
+    QTest::newRow("one line of text left") << "abc"
+                                           << "abc";
+    QTest::newRow("lines added after line 2 are kept") << "a\nb\nc\nd"
+                                                       << "a\n10821\n11409\nd";
 }
 
 void TForm1Test::DeletedLinesAreNotAdded()
@@ -449,15 +464,14 @@ void TForm1Test::InputBoxUpAndDownMoveCaretNotForm_data()
     const Qt::KeyboardModifiers None;
     QTest::newRow("Down moves right") << Qt::Key_Down << None << 3 << 4 << "";
     QTest::newRow("Up moves left") << Qt::Key_Up << None << 3 << 2 << "";
-    QTest::newRow("Shift+Down selects rightwards") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3
-                                                   << 4 << "4";
-    QTest::newRow("Shift+Up selects leftwards") << Qt::Key_Up << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3 << 2
-                                                << "3";
-    QTest::newRow("Ctrl+Down goes to the end of the word") << Qt::Key_Down
-                                                           << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 9
-                                                           << "";
-    QTest::newRow("keypad Down moves right") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::KeypadModifier) << 3 << 4
-                                             << "";
+    QTest::newRow("Shift+Down selects rightwards")
+        << Qt::Key_Down << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3 << 4 << "4";
+    QTest::newRow("Shift+Up selects leftwards")
+        << Qt::Key_Up << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3 << 2 << "3";
+    QTest::newRow("Ctrl+Down goes to the end of the word")
+        << Qt::Key_Down << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 9 << "";
+    QTest::newRow("keypad Down moves right")
+        << Qt::Key_Down << Qt::KeyboardModifiers(Qt::KeypadModifier) << 3 << 4 << "";
     QTest::newRow("Down at the end stays") << Qt::Key_Down << None << 9 << 9 << "";
     QTest::newRow("Up at the start stays") << Qt::Key_Up << None << 0 << 0 << "";
     QTest::newRow("Page Down does nothing") << Qt::Key_PageDown << None << 3 << 3 << "";
@@ -497,18 +511,25 @@ void TForm1Test::FontAndControlsScaleWithResolution()
     // The form's font: -13 at 120 pixels per inch, scaled for the others.
     int PixelSize = 0;
     switch (Dpi) {
-    case 96: PixelSize = 10; break;
-    case 120: PixelSize = 13; break;
-    case 144: PixelSize = 16; break;
-    default: QSKIP("resolution without an expected font size");
+    case 96:
+        PixelSize = 10;
+        break;
+    case 120:
+        PixelSize = 13;
+        break;
+    case 144:
+        PixelSize = 16;
+        break;
+    default:
+        QSKIP("resolution without an expected font size");
     }
     if (qEnvironmentVariableIsSet("QUADRANE_TEST_DPI"))
         QCOMPARE(Dpi, qEnvironmentVariableIntValue("QUADRANE_TEST_DPI"));
     QCOMPARE(Form1->font().pixelSize(), PixelSize);
     QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("Liberation Sans"));
     const QFontMetrics Metrics(Form1->font());
-    for (QWidget* Control : std::initializer_list<QWidget*>{Form1->Edit1, Form1->Memo1, Form1->Button1,
-                                                            Form1->Button2, Form1->Button3})
+    for (QWidget* Control :
+         std::initializer_list<QWidget*>{Form1->Edit1, Form1->Memo1, Form1->Button1, Form1->Button2, Form1->Button3})
         QCOMPARE(Control->font(), Form1->font());
 
     // Each control at its design bounds scaled by the measured height of
@@ -626,8 +647,9 @@ void TForm1Test::EventsQueuedAfterQuitteDoNotRun()
         const QPointF Centre = QRectF(Button->rect()).center();
         for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             const Qt::MouseButtons Held = Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-            QCoreApplication::postEvent(Button, new QMouseEvent(Type, Centre, Button->mapToGlobal(Centre),
-                                                                Qt::LeftButton, Held, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                Button,
+                new QMouseEvent(Type, Centre, Button->mapToGlobal(Centre), Qt::LeftButton, Held, Qt::NoModifier));
         }
     };
     PostClick(Form1->Button2);
@@ -635,12 +657,13 @@ void TForm1Test::EventsQueuedAfterQuitteDoNotRun()
         if (How == QStringLiteral("Mouse")) {
             PostClick(Form1->Button1);
         } else if (How == QStringLiteral("Space")) {
-            QCoreApplication::postEvent(Form1->Button1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier,
-                                                                      QStringLiteral(" ")));
-            QCoreApplication::postEvent(Form1->Button1, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space,
-                                                                      Qt::NoModifier, QStringLiteral(" ")));
+            QCoreApplication::postEvent(
+                Form1->Button1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+            QCoreApplication::postEvent(
+                Form1->Button1, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
         } else {
-            QMetaObject::invokeMethod(Form1->Button1, [] { Form1->Button1->Click(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                Form1->Button1, [] { Form1->Button1->Click(); }, Qt::QueuedConnection);
         }
     }
     THideCounter Hides;

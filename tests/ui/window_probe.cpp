@@ -170,8 +170,9 @@ int main(int argc, char* argv[])
             AfterFirst = ResidentKiB();
     }
     const long After = ResidentKiB();
-    std::printf("resident memory: %ld KiB before, %ld KiB after 1000, %ld KiB after %d decompositions\n",
-                Before, AfterFirst, After, Rounds);
-    std::printf("last output: %s\n", qPrintable(Form1->Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1Char('|'))));
+    std::printf("resident memory: %ld KiB before, %ld KiB after 1000, %ld KiB after %d decompositions\n", Before,
+                AfterFirst, After, Rounds);
+    std::printf("last output: %s\n",
+                qPrintable(Form1->Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1Char('|'))));
     return 0;
 }
