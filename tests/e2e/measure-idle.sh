@@ -13,6 +13,8 @@
 # the window active and the input box focused, and prints it as a share
 # of one core. Needs what the end-to-end runs need.
 set -euo pipefail
+# shellcheck source=e2e-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-common.sh"
 
 if [ $# -lt 1 ]; then
     echo "usage: $0 PROGRAM [SECONDS [LENGTH ...]]" >&2
@@ -36,27 +38,10 @@ if [ -z "${QUADRANE_MEASURE_SCRATCH:-}" ]; then
 fi
 exec 1>&3 2>&4 3>&- 4>&-
 
-python=
-for candidate in /usr/bin/python3 python3; do
-    if "$candidate" -c 'import pyatspi' >/dev/null 2>&1; then
-        python=$candidate
-        break
-    fi
-done
-[ -n "$python" ] || { echo "measure-idle: no Python 3 with pyatspi" >&2; exit 1; }
+find_atspi_python measure-idle
 
 scratch=$QUADRANE_MEASURE_SCRATCH
 pids=()
-# Ends the processes this script started, newest first, and removes the
-# scratch folder. Runs on every exit.
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$scratch"
-}
 trap cleanup EXIT
 
 # Runs "$@" every 0.1 s until it succeeds, for at most 15 s.

@@ -19,6 +19,8 @@
 # Needs: Xvfb, openbox, xdotool, xrdb, xwininfo, ImageMagick. Reads no
 # stdin; every wait has a time limit.
 set -euo pipefail
+# shellcheck source=e2e-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-common.sh"
 
 update_docs=0
 if [ "${1:-}" = "--update-docs" ]; then
@@ -45,18 +47,6 @@ out_dir=$(cd "$out_dir" && pwd)
 scratch=$(mktemp -d)
 pids=()
 
-# Ends the processes this script started, newest first, and removes the
-# scratch folder. Runs on every exit.
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-    done
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$scratch"
-}
 trap cleanup EXIT
 
 fail() {
@@ -199,19 +189,9 @@ run_once() {
         fail "the program wrote on standard error: $(head -c 500 "$scratch/quadrane-$dpi.log")"
     echo "e2e: ${dpi} dpi passed; screenshot $out_dir/screenshot-${dpi}dpi.png"
 
-    cleanup_run
+    stop_started
 }
 
-# Ends every process of the current run (the program has gone by now;
-# openbox and Xvfb are left), so that the next run starts clean.
-cleanup_run() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    pids=()
-}
 
 for dpi in "${dpis[@]}"; do
     run_once "$dpi"

@@ -18,6 +18,8 @@
 # at-spi2-core and Python 3 with pyatspi. Reads no stdin; every wait has a
 # time limit.
 set -euo pipefail
+# shellcheck source=e2e-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-common.sh"
 
 if [ $# -ne 2 ]; then
     echo "usage: $0 PROGRAM OUTPUT_DIR" >&2
@@ -32,15 +34,7 @@ out_dir=$(cd "$out_dir" && pwd)
 for tool in weston dbus-run-session dbus-send; do
     command -v "$tool" >/dev/null || { echo "wayland e2e: $tool not found" >&2; exit 1; }
 done
-# Debian's Python carries pyatspi; a python3 earlier on the PATH may not.
-python=
-for candidate in /usr/bin/python3 python3; do
-    if "$candidate" -c 'import pyatspi' >/dev/null 2>&1; then
-        python=$candidate
-        break
-    fi
-done
-[ -n "$python" ] || { echo "wayland e2e: no Python 3 with pyatspi" >&2; exit 1; }
+find_atspi_python "wayland e2e"
 
 # Everything below runs in a D-Bus session of its own, whose daemons (the
 # accessibility bus among them, which puts its socket there) get the
@@ -63,18 +57,6 @@ exec 1>&3 2>&4 3>&- 4>&-
 scratch=$QUADRANE_E2E_SCRATCH
 pids=()
 
-# Ends the processes this script started, newest first, and removes the
-# scratch folder. Runs on every exit.
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-    done
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$scratch"
-}
 trap cleanup EXIT
 
 fail() {

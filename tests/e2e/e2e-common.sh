@@ -1,0 +1,39 @@
+# What the end-to-end scripts and the idle measure share; sourced, not run.
+# A script that sources it keeps the processes it starts in the array pids,
+# oldest first, and its scratch folder in scratch.
+
+# Ends the started processes, newest first, waits for each, and forgets
+# them.
+stop_started() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    pids=()
+}
+
+# Ends the started processes and removes the scratch folder: the scripts'
+# EXIT trap.
+cleanup() {
+    stop_started
+    rm -rf "$scratch"
+}
+
+# Sets python to a Python 3 that has pyatspi (Debian's carries it; a python3
+# earlier on the PATH may not), or exits with status 1, naming the caller
+# Who in the message.
+find_atspi_python() {
+    local who=$1 candidate
+    python=
+    for candidate in /usr/bin/python3 python3; do
+        if "$candidate" -c 'import pyatspi' >/dev/null 2>&1; then
+            python=$candidate
+            return 0
+        fi
+    done
+    echo "$who: no Python 3 with pyatspi" >&2
+    exit 1
+}
