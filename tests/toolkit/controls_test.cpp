@@ -84,6 +84,8 @@ private slots:
     void MemoPutWritesRowsAsShown();
     void MemoCountsWrappedRows();
     void MemoPutOnWrappedRowAddsNoLine();
+    void MemoPutKeepsLayoutOfLinesAfterIt_data();
+    void MemoPutKeepsLayoutOfLinesAfterIt();
     void MemoIsWrappedWithoutScrollBarsAndTabLeaves();
     void MemoPutLeavesNoUndoHistory();
     void MemoWrapsAnywhereWhileALineHoldsAnOverlongWord_data();
@@ -197,6 +199,43 @@ void TControlsTest::MemoPutOnWrappedRowAddsNoLine()
     const QString First = Memo.document()->firstBlock().text();
     QCOMPARE(First, Row0 + QStringLiteral("XYZ") + Line.mid(Row0.size() + Row1.size()));
     QCOMPARE(Memo.document()->lastBlock().text(), QStringLiteral("fin"));
+}
+
+void TControlsTest::MemoPutKeepsLayoutOfLinesAfterIt_data()
+{
+    QTest::addColumn<QString>("Before");
+    QTest::addColumn<int>("Index");
+    QTest::addColumn<QString>("Text");
+    const QString Long = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
+    // Each write removes more characters than are left in its line, so that
+    // a change reckoned as running over the removed and the added
+    // characters would reach into the long line after it.
+    QTest::newRow("shorter number over the last factor") << "\n10821\n11409\n" + Long << 2 << "5";
+    QTest::newRow("row emptied") << "\n10821\n" + Long << 1 << "";
+}
+
+void TControlsTest::MemoPutKeepsLayoutOfLinesAfterIt()
+{
+    QFETCH(QString, Before);
+    QFETCH(int, Index);
+    QFETCH(QString, Text);
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    Memo.setPlainText(Before);
+    const int Rows = Memo.Lines().Count();
+    const QString Row = Memo.Lines().Strings(Index);
+    const int LongRows = Memo.document()->lastBlock().layout()->lineCount();
+    QVERIFY2(LongRows >= 2, qPrintable(QStringLiteral("rows of the long line: %1").arg(LongRows)));
+    QString After = Before;
+    After.replace(Before.indexOf(Row), Row.size(), Text);
+    Memo.Lines().Put(Index, Text);
+    QCOMPARE(Memo.toPlainText(), After);
+    // The long line was not touched: it keeps its rows without being laid
+    // out again, and the box shows as many rows as before.
+    QCOMPARE(Memo.document()->lastBlock().layout()->lineCount(), LongRows);
+    QCOMPARE(Memo.Lines().Count(), Rows);
 }
 
 void TControlsTest::MemoIsWrappedWithoutScrollBarsAndTabLeaves()
