@@ -5,6 +5,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cassert>
 
 #include "overlongword.h"
 
@@ -22,7 +23,7 @@ TMemoLayout::TMemoLayout(QTextDocument* Document)
 {
 }
 
-void TMemoLayout::documentChanged(int From, int Removed, int Added)
+void TMemoLayout::documentChanged(int From, int /*Removed*/, int Added)
 {
     // Switching the wrap mode lays the whole text out again through this
     // function, with every line already marked.
@@ -38,7 +39,16 @@ void TMemoLayout::documentChanged(int From, int Removed, int Added)
         }
         FollowMarks();
     }
-    QPlainTextDocumentLayout::documentChanged(From, Removed, Added);
+    // Qt's plain-text layout takes a change to run over Removed + Added
+    // characters of the new text from From, and throws away the layout of
+    // every line up to there. When the change removed text, that reaches
+    // into the lines after it, which the change left as they were: a write
+    // over a row just before a line of a million characters would have that
+    // line laid out again, for a quarter of a second. Qt only reads the sum
+    // of the two counts, so the change is handed on as what it is in the new
+    // text: the Added characters from From, and at least the line at From.
+    assert(From >= 0 && Added >= 0);
+    QPlainTextDocumentLayout::documentChanged(From, Added > 0 ? 0 : 1, Added);
 }
 
 QRectF TMemoLayout::blockBoundingRect(const QTextBlock& Block) const

@@ -30,7 +30,10 @@ public:
 protected:
     // Marks each line the change touched as holding an overlong word or
     // not, switches the text's wrap mode when that changes whether any
-    // line holds one, then lays out as Qt's plain-text layout does.
+    // line holds one, then lays out as Qt's plain-text layout does, again
+    // only the lines the change touched: the Added characters from From,
+    // and the line at From. The lines after them keep their layout, also
+    // when the change removed text.
     void documentChanged(int From, int Removed, int Added) override;
 
 private:

@@ -84,6 +84,10 @@ private slots:
     void MemoPutWritesRowsAsShown();
     void MemoCountsWrappedRows();
     void MemoPutOnWrappedRowAddsNoLine();
+    void MemoPutKeepsLayoutOfLinesAfterIt_data();
+    void MemoPutKeepsLayoutOfLinesAfterIt();
+    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data();
+    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh();
     void MemoIsWrappedWithoutScrollBarsAndTabLeaves();
     void MemoPutLeavesNoUndoHistory();
     void MemoWrapsAnywhereWhileALineHoldsAnOverlongWord_data();
@@ -197,6 +201,102 @@ void TControlsTest::MemoPutOnWrappedRowAddsNoLine()
     const QString First = Memo.document()->firstBlock().text();
     QCOMPARE(First, Row0 + QStringLiteral("XYZ") + Line.mid(Row0.size() + Row1.size()));
     QCOMPARE(Memo.document()->lastBlock().text(), QStringLiteral("fin"));
+}
+
+void TControlsTest::MemoPutKeepsLayoutOfLinesAfterIt_data()
+{
+    QTest::addColumn<QString>("Before");
+    QTest::addColumn<int>("Index");
+    QTest::addColumn<QString>("Text");
+    const QString Long = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
+    // Each write removes more characters than are left in its line, so that
+    // a change reckoned as running over the removed and the added
+    // characters would reach into the long line after it.
+    QTest::newRow("shorter number over the last factor") << "\n10821\n11409\n" + Long << 2 << "5";
+    QTest::newRow("row emptied") << "\n10821\n" + Long << 1 << "";
+}
+
+void TControlsTest::MemoPutKeepsLayoutOfLinesAfterIt()
+{
+    QFETCH(QString, Before);
+    QFETCH(int, Index);
+    QFETCH(QString, Text);
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    Memo.setPlainText(Before);
+    const int Rows = Memo.Lines().Count();
+    const QString Row = Memo.Lines().Strings(Index);
+    const int LongRows = Memo.document()->lastBlock().layout()->lineCount();
+    QVERIFY2(LongRows >= 2, qPrintable(QStringLiteral("rows of the long line: %1").arg(LongRows)));
+    QString After = Before;
+    After.replace(Before.indexOf(Row), Row.size(), Text);
+    Memo.Lines().Put(Index, Text);
+    QCOMPARE(Memo.toPlainText(), After);
+    // The long line was not touched: it keeps its rows without being laid
+    // out again, and the box shows as many rows as before.
+    QCOMPARE(Memo.document()->lastBlock().layout()->lineCount(), LongRows);
+    QCOMPARE(Memo.Lines().Count(), Rows);
+}
+
+void TControlsTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data()
+{
+    QTest::addColumn<int>("Start");
+    QTest::addColumn<int>("End");
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<bool>("Undone");
+    // In the test's text, two wrapped lines hold "10821" and "11409"
+    // between them, at 60 and 66. Typed replaces the selection from Start
+    // to End: typed key by key, pasted when it holds a line break, deleted
+    // with Backspace when it is empty.
+    QTest::newRow("shorter number over a number") << 66 << 71 << "5" << false;
+    QTest::newRow("three lines typed over") << 20 << 68 << "x" << false;
+    QTest::newRow("two lines deleted") << 62 << 80 << "" << false;
+    QTest::newRow("line break deleted") << 59 << 60 << "" << false;
+    QTest::newRow("lines deleted, then undone") << 20 << 80 << "" << true;
+    QTest::newRow("lines pasted over a selection") << 62 << 68 << "a\nb\nc" << false;
+}
+
+void TControlsTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh()
+{
+    QFETCH(int, Start);
+    QFETCH(int, End);
+    QFETCH(QString, Typed);
+    QFETCH(bool, Undone);
+    const QString Before = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\n10821\n11409\n"
+                                          "treize quatorze quinze seize dix-sept dix-huit dix-neuf vingt\nfin");
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    Memo.setFocus();
+    Memo.setPlainText(Before);
+    QVERIFY(Memo.Lines().Count() > Memo.document()->blockCount());
+    QTextCursor Cursor(Memo.document());
+    Cursor.setPosition(Start);
+    Cursor.setPosition(End, QTextCursor::KeepAnchor);
+    Memo.setTextCursor(Cursor);
+    if (Typed.isEmpty())
+        QTest::keyClick(&Memo, Qt::Key_Backspace);
+    else if (Typed.contains(QLatin1Char('\n')))
+        Memo.insertPlainText(Typed);
+    else
+        QTest::keyClicks(&Memo, Typed);
+    if (Undone)
+        QTest::keyClick(&Memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Memo.toPlainText() == Before, Undone);
+    TMemo Fresh;
+    Fresh.resize(120, 100);
+    Fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Fresh));
+    Fresh.setPlainText(Memo.toPlainText());
+    const int Rows = Fresh.Lines().Count();
+    QCOMPARE(Memo.Lines().Count(), Rows);
+    for (int Row = 0; Row < Rows; ++Row)
+        QCOMPARE(Memo.Lines().Strings(Row), Fresh.Lines().Strings(Row));
+    // Qt scrolls the box by the rows it has counted for each line.
+    QCOMPARE(Memo.document()->lineCount(), Rows);
 }
 
 void TControlsTest::MemoIsWrappedWithoutScrollBarsAndTabLeaves()

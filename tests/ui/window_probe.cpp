@@ -1,12 +1,15 @@
 // Measures the window's robustness figures, for the record rather than as a
 // test: how long a pasted text of a million characters takes to be
-// reported, how long "Décompose!" takes over a large output box, and whether
+// reported, how long "Décompose!" takes over a large output box and what
+// Qt's layout of a line of a million characters costs, and whether
 // resident memory grows over 10 000 decompositions.
 // Run it on the offscreen platform (measure.sh does).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cstdio>
@@ -135,6 +138,62 @@ void PrintLargeOutputBoxFigures(int Short)
     Form1->Memo1->setPlainText(Start);
 }
 
+// The milliseconds Qt takes to lay Text out in the output box's font and
+// width, wrapped in Mode, up to Rows rows (all of them when it has fewer):
+// the fastest of three tries.
+qint64 TimeToLayOut(const QString& Text, QTextOption::WrapMode Mode, int Rows)
+{
+    const QTextDocument* Document = Form1->Memo1->document();
+    const qreal Width = Form1->Memo1->viewport()->width() - 2 * Document->documentMargin();
+    QTextOption Option = Document->defaultTextOption();
+    Option.setWrapMode(Mode);
+    qint64 Fastest = -1;
+    for (int Try = 0; Try < 3; ++Try) {
+        QTextLayout Layout(Text, Form1->Memo1->font());
+        Layout.setTextOption(Option);
+        QElapsedTimer Clock;
+        Clock.start();
+        Layout.beginLayout();
+        // Invariant: Layout holds Row rows, each as wide as the box; Qt
+        // hands out no further row once the text is used up.
+        for (int Row = 0; Row < Rows; ++Row) {
+            QTextLine Line = Layout.createLine();
+            if (!Line.isValid())
+                break;
+            Line.setLineWidth(Width);
+        }
+        Layout.endLayout();
+        const qint64 Ms = Clock.elapsed();
+        if (Fastest < 0 || Ms < Fastest)
+            Fastest = Ms;
+    }
+    return Fastest;
+}
+
+// Prints what Qt's own layout of a line of a million characters costs, the
+// least that a write into such a line costs before the box can show it
+// again: its first three rows (Qt reads the whole line before the first
+// one), and all of them.
+void PrintLayoutFigures()
+{
+    constexpr int Long = 1000000;
+    const struct {
+        const char* Name;
+        bool Spaced;
+        QTextOption::WrapMode Mode;
+    } Lines[] = {
+        {"spaced", true, QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"unbroken", false, QTextOption::WrapAnywhere},
+    };
+    for (const auto& Line : Lines) {
+        const QString Text = LongLine(Long, Line.Spaced);
+        std::printf("Qt's layout of a 1 MB %s line: first 3 rows %lld ms, all rows %lld ms\n", Line.Name,
+                    static_cast<long long>(TimeToLayOut(Text, Line.Mode, 3)),
+                    static_cast<long long>(TimeToLayOut(Text, Line.Mode, Long)));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -158,6 +217,7 @@ int main(int argc, char* argv[])
                 static_cast<long long>(Clock.elapsed()));
 
     PrintLargeOutputBoxFigures(argc > 2 ? std::atoi(argv[2]) : 100000);
+    PrintLayoutFigures();
 
     const long Before = ResidentKiB();
     long AfterFirst = 0;
