@@ -21,7 +21,9 @@ constexpr std::uint64_t EcmCurves = 200;
 // Below this N, rho is fast enough on its own.
 constexpr std::uint64_t EcmThreshold = std::uint64_t{1} << 44;
 // Rho's first try before the curves: cycles up to this length find most
-// factors below about 2^16 sooner than any curve.
+// factors below about 2^12 sooner than any curve. It takes one gcd at the
+// end, not one a round: on the numbers with no such factor, the ones the
+// curves split, those gcds cost as much as the walk.
 constexpr std::uint64_t ShortRhoRound = 64;
 
 // A non-trivial divisor of the odd composite N (not a prime power of a
@@ -32,7 +34,7 @@ std::uint64_t FindFactor(std::uint64_t N)
 {
     assert(N % 2 == 1 && N > 1);
     const TMontgomery M(N);
-    if (const std::uint64_t G = RhoBrent(M, 1, ShortRhoRound))
+    if (const std::uint64_t G = RhoBrentShort(M, 1, ShortRhoRound))
         return G;
     if (N >= EcmThreshold) {
         for (std::uint64_t Sigma = 6; Sigma < 6 + EcmCurves; ++Sigma)
