@@ -289,6 +289,10 @@ template <class TField, std::size_t Size> std::uint64_t Normalise(const TField& 
     return 1;
 }
 
+// The stages of one curve, A24 in Montgomery form, from the start point
+// (StartX : 1) in Montgomery form: a divisor G of N with 1 < G < N, or 0.
+template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24);
+
 // EcmCurve for the field F.
 template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
 {
@@ -310,6 +314,34 @@ template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Si
     const std::uint64_t A24 = F.Mul(F.Mul(Numerator, V3), Inverse);
     const std::uint64_t StartX = F.Mul(F.Mul(F.Mul(F.M.To(16), U3), F.Mul(U3, V)), Inverse);
 
+    return RunStages(F, StartX, A24);
+}
+
+// The residue of V modulo N, in Montgomery form.
+template <class TField> std::uint64_t SignedResidue(const TField& F, std::int64_t V)
+{
+    const std::uint64_t Magnitude = F.M.To(V < 0 ? 0 - static_cast<std::uint64_t>(V) : static_cast<std::uint64_t>(V));
+    return V < 0 ? F.Sub(0, Magnitude) : Magnitude;
+}
+
+// EcmTorsionCurve for the field F.
+template <class TField> std::uint64_t RunTorsionCurve(const TField& F, const TRationalCurve& Curve)
+{
+    const std::uint64_t N = F.M.Modulus();
+    // One inversion, of both denominators' product, gives A24 and x.
+    const std::uint64_t A24Denominator = SignedResidue(F, Curve.A24Denominator);
+    const std::uint64_t XDenominator = SignedResidue(F, Curve.XDenominator);
+    std::uint64_t Inverse = 0;
+    if (const std::uint64_t G = InverseMontgomery(F, F.Mul(A24Denominator, XDenominator), Inverse); G != 1)
+        return ProperDivisor(G, N);
+    const std::uint64_t A24 = F.Mul(F.Mul(SignedResidue(F, Curve.A24Numerator), XDenominator), Inverse);
+    const std::uint64_t StartX = F.Mul(F.Mul(SignedResidue(F, Curve.XNumerator), A24Denominator), Inverse);
+    return RunStages(F, StartX, A24);
+}
+
+template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24)
+{
+    const std::uint64_t N = F.M.Modulus();
     // Stage 1.
     const TPointXZ P = MultiplyStage1(F, StartX, A24);
     if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1)
@@ -368,6 +400,14 @@ template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Si
 }
 
 } // namespace
+
+std::uint64_t EcmTorsionCurve(const TMontgomery& M, std::size_t Index)
+{
+    assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Index < EcmTorsionCurves.size());
+    if (M.Modulus() >> 63 == 0)
+        return RunTorsionCurve(TCurveField<true>{M}, EcmTorsionCurves[Index]);
+    return RunTorsionCurve(TCurveField<false>{M}, EcmTorsionCurves[Index]);
+}
 
 std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)
 {

@@ -87,6 +87,24 @@ TEST_P(FactorSearchTest, CurvesAndRhoYieldOnlyTheFactors)
     EXPECT_TRUE(Split);
     const std::uint64_t G = RhoBrent(M, 1, ~std::uint64_t{0});
     EXPECT_TRUE(G == 0 || G == P || G == Q) << G;
+    const std::uint64_t Short = RhoBrentShort(M, 1, 64);
+    EXPECT_TRUE(Short == 0 || Short == P || Short == Q) << Short;
+}
+
+// Each curve of torsion Z/12 either fails or yields one of the two primes;
+// the table's curves together split the number.
+TEST_P(FactorSearchTest, TorsionCurvesYieldOnlyTheFactors)
+{
+    const std::uint64_t P = GetParam().P;
+    const std::uint64_t Q = GetParam().Q;
+    const TMontgomery M(P * Q);
+    bool Split = false;
+    for (std::size_t I = 0; I < EcmTorsionCurves.size(); ++I) {
+        const std::uint64_t G = EcmTorsionCurve(M, I);
+        ASSERT_TRUE(G == 0 || G == P || G == Q) << I << ": " << G;
+        Split |= G != 0;
+    }
+    EXPECT_TRUE(Split);
 }
 
 const TSplitCase SplitCases[] = {
