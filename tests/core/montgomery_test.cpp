@@ -118,6 +118,31 @@ const TSplitCase SplitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Semiprimes, FactorSearchTest, testing::ValuesIn(SplitCases), TCaseName{});
 
+struct TShortRhoCase : TNamedCase {
+    std::uint64_t P;
+    std::uint64_t Q;
+    // What the short walk of 64 rounds returns: P, or 0.
+    std::uint64_t Expected;
+};
+
+class ShortRhoTest : public testing::TestWithParam<TShortRhoCase> { };
+
+// The short walk, with its one gcd, finds the small factors it is there
+// for, and leaves two large ones to the curves.
+TEST_P(ShortRhoTest, FindsOnlySmallFactors)
+{
+    const TMontgomery M(GetParam().P * GetParam().Q);
+    EXPECT_EQ(RhoBrentShort(M, 1, 64), GetParam().Expected);
+}
+
+const TShortRhoCase ShortRhoCases[] = {
+    {"TenBitFactor", 1031, 4294967291, 1031},
+    {"TwelveBitFactor", 4093, 4294967291, 4093},
+    {"TwoThirtyOneBitFactors", 2147483647, 2147483659, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Factors, ShortRhoTest, testing::ValuesIn(ShortRhoCases), TCaseName{});
+
 struct TCurveCase : TNamedCase {
     std::uint64_t P;
     std::uint64_t Sigma;
