@@ -317,6 +317,46 @@ template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Si
     return RunStages(F, StartX, A24);
 }
 
+// Stage 1 again when it met every prime of N at once (small factors of N
+// often do): prime after prime, with a gcd after each, so that the primes
+// whose group orders end on different primes of the chain come apart.
+// Returns the first proper divisor met, or 0.
+template <class TField> std::uint64_t Stage1OnePrimeAtATime(const TField& F, std::uint64_t StartX, std::uint64_t A24)
+{
+    const std::uint64_t N = F.M.Modulus();
+    TPointXZ Q{StartX, F.M.One()};
+    // Invariant: Q = [k]P for k the product of the prime powers below P,
+    // and gcd(Q.Z, N) = 1 so far.
+    for (std::uint64_t P = 2; P <= EcmB1; ++P) {
+        if (!IsSmallPrime(P))
+            continue;
+        for (std::uint64_t Power = P; Power <= EcmB1; Power *= P)
+            Q = Multiply(F, Q, P, A24);
+        if (const std::uint64_t G = GcdOdd(Q.Z, N); G != 1)
+            return ProperDivisor(G, N);
+    }
+    return 0;
+}
+
+// The products of stage 2 again when they met every prime of N at once:
+// with a gcd after each giant's pairs. Points are the normalised stage-2
+// points. Returns the first proper divisor met, or 0.
+template <class TField, std::size_t Size>
+std::uint64_t Stage2OneGiantAtATime(const TField& F, const std::array<TPointXZ, Size>& Points)
+{
+    const std::uint64_t N = F.M.Modulus();
+    std::uint64_t Product = F.M.One();
+    // Invariant: Product is the product over the pairs before I, and its
+    // gcd with N was 1 at the end of every giant before I's.
+    for (std::size_t I = 0; I < EcmPairs.size(); ++I) {
+        Product = F.Mul(Product, F.Sub(Points[EcmPairs[I].Giant].X, Points[EcmPairs[I].Baby].X));
+        if (I + 1 == EcmPairs.size() || EcmPairs[I + 1].Giant != EcmPairs[I].Giant)
+            if (const std::uint64_t G = GcdOdd(Product, N); G != 1)
+                return ProperDivisor(G, N);
+    }
+    return 0;
+}
+
 // The residue of V modulo N, in Montgomery form.
 template <class TField> std::uint64_t SignedResidue(const TField& F, std::int64_t V)
 {
@@ -345,7 +385,7 @@ template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t S
     // Stage 1.
     const TPointXZ P = MultiplyStage1(F, StartX, A24);
     if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1)
-        return ProperDivisor(G, N);
+        return G == N ? Stage1OnePrimeAtATime(F, StartX, A24) : G;
 
     // Stage 2. Babies [j]P for the odd j, by steps of 2P, and giants
     // [m D]P for m = 1 ... EcmGiantSteps, by steps of [D]P; the two chains
@@ -396,7 +436,8 @@ template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t S
     for (; I < EcmPairs.size(); ++I)
         Product0 = F.Mul(Product0, Difference(I));
     const std::uint64_t Product = F.Mul(F.Mul(Product0, Product1), F.Mul(Product2, Product3));
-    return ProperDivisor(GcdOdd(Product, N), N);
+    const std::uint64_t G = GcdOdd(Product, N);
+    return G == N ? Stage2OneGiantAtATime(F, Points) : ProperDivisor(G, N);
 }
 
 } // namespace

@@ -150,9 +150,10 @@ struct TCurveCase : TNamedCase {
 
 class CurveExitTest : public testing::TestWithParam<TCurveCase> { };
 
-// A curve can find a factor before its last step; each row reaches one of
-// those exits for P times the largest prime below 2^32 (the last step is
-// where the other tests split their numbers).
+// A curve can find a factor before its last step, or meet both primes at
+// once and take its steps again one by one; each row reaches one of those
+// exits for P times the largest prime below 2^32 (the last step is where
+// the other tests split their numbers).
 TEST_P(CurveExitTest, YieldsTheSmallPrime)
 {
     const TMontgomery M(GetParam().P * 4294967291);
@@ -165,6 +166,12 @@ const TCurveCase CurveCases[] = {
     {"AfterStageOne", 1031, 6},
     // A stage-2 point is the identity modulo 1571.
     {"InStageTwoNormalisation", 1571, 6},
+    // Stage 1 meets both primes at once; taken again prime by prime, it
+    // meets 65537 first.
+    {"StageOneMeetsBothPrimes", 65537, 254},
+    // Stage 2 meets both primes at once; taken again giant by giant, it
+    // meets 65537 first.
+    {"StageTwoMeetsBothPrimes", 65537, 132},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stages, CurveExitTest, testing::ValuesIn(CurveCases), TCaseName{});
