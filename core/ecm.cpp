@@ -9,8 +9,9 @@
 
 #include "smallprimes.h"
 
-// Curves are Montgomery curves B y^2 = x^3 + A x^2 + x in Suyama's family,
-// whose group orders are all divisible by 12; points are kept as X:Z in
+// Curves are Montgomery curves B y^2 = x^3 + A x^2 + x, in Suyama's family
+// or from the table of curves of torsion Z/12 (EcmTorsionCurves), whose
+// group orders are all divisible by 12; points are kept as X:Z in
 // Montgomery form, and A enters as A24 = (A + 2) / 4.
 //
 // Stage 1 multiplies the start point by the product of every prime power
@@ -24,6 +25,10 @@
 // [m * EcmD]P are all normalised to Z = 1 by one batched inversion, so each
 // pair costs one product, x(mD) - x(j), multiplied into one of four
 // accumulators that the processor works on side by side.
+//
+// When a stage meets both primes of N at once (its gcd is N), it is taken
+// again in small steps with a gcd after each, which splits them unless
+// they fall in the same step.
 
 namespace {
 
