@@ -9,8 +9,9 @@
 
 #include "smallprimes.h"
 
-// Curves are Montgomery curves B y^2 = x^3 + A x^2 + x in Suyama's family,
-// whose group orders are all divisible by 12; points are kept as X:Z in
+// Curves are Montgomery curves B y^2 = x^3 + A x^2 + x, in Suyama's family
+// or from the table of curves of torsion Z/12 (EcmTorsionCurves), whose
+// group orders are all divisible by 12; points are kept as X:Z in
 // Montgomery form, and A enters as A24 = (A + 2) / 4.
 //
 // Stage 1 multiplies the start point by the product of every prime power
@@ -24,6 +25,10 @@
 // [m * EcmD]P are all normalised to Z = 1 by one batched inversion, so each
 // pair costs one product, x(mD) - x(j), multiplied into one of four
 // accumulators that the processor works on side by side.
+//
+// When a stage meets both primes of N at once (its gcd is N), it is taken
+// again in small steps with a gcd after each, which splits them unless
+// they fall in the same step.
 
 namespace {
 
@@ -289,6 +294,10 @@ template <class TField, std::size_t Size> std::uint64_t Normalise(const TField& 
     return 1;
 }
 
+// The stages of one curve, A24 in Montgomery form, from the start point
+// (StartX : 1) in Montgomery form: a divisor G of N with 1 < G < N, or 0.
+template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24);
+
 // EcmCurve for the field F.
 template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
 {
@@ -310,10 +319,78 @@ template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Si
     const std::uint64_t A24 = F.Mul(F.Mul(Numerator, V3), Inverse);
     const std::uint64_t StartX = F.Mul(F.Mul(F.Mul(F.M.To(16), U3), F.Mul(U3, V)), Inverse);
 
+    return RunStages(F, StartX, A24);
+}
+
+// Stage 1 again when it met every prime of N at once (small factors of N
+// often do): prime after prime, with a gcd after each, so that the primes
+// whose group orders end on different primes of the chain come apart.
+// Returns the first proper divisor met, or 0.
+template <class TField> std::uint64_t Stage1OnePrimeAtATime(const TField& F, std::uint64_t StartX, std::uint64_t A24)
+{
+    const std::uint64_t N = F.M.Modulus();
+    TPointXZ Q{StartX, F.M.One()};
+    // Invariant: Q = [k]P for k the product of the prime powers below P,
+    // and gcd(Q.Z, N) = 1 so far.
+    for (std::uint64_t P = 2; P <= EcmB1; ++P) {
+        if (!IsSmallPrime(P))
+            continue;
+        for (std::uint64_t Power = P; Power <= EcmB1; Power *= P)
+            Q = Multiply(F, Q, P, A24);
+        if (const std::uint64_t G = GcdOdd(Q.Z, N); G != 1)
+            return ProperDivisor(G, N);
+    }
+    return 0;
+}
+
+// The products of stage 2 again when they met every prime of N at once:
+// with a gcd after each giant's pairs. Points are the normalised stage-2
+// points. Returns the first proper divisor met, or 0.
+template <class TField, std::size_t Size>
+std::uint64_t Stage2OneGiantAtATime(const TField& F, const std::array<TPointXZ, Size>& Points)
+{
+    const std::uint64_t N = F.M.Modulus();
+    std::uint64_t Product = F.M.One();
+    // Invariant: Product is the product over the pairs before I, and its
+    // gcd with N was 1 at the end of every giant before I's.
+    for (std::size_t I = 0; I < EcmPairs.size(); ++I) {
+        Product = F.Mul(Product, F.Sub(Points[EcmPairs[I].Giant].X, Points[EcmPairs[I].Baby].X));
+        if (I + 1 == EcmPairs.size() || EcmPairs[I + 1].Giant != EcmPairs[I].Giant)
+            if (const std::uint64_t G = GcdOdd(Product, N); G != 1)
+                return ProperDivisor(G, N);
+    }
+    return 0;
+}
+
+// The residue of V modulo N, in Montgomery form.
+template <class TField> std::uint64_t SignedResidue(const TField& F, std::int64_t V)
+{
+    const std::uint64_t Magnitude = F.M.To(V < 0 ? 0 - static_cast<std::uint64_t>(V) : static_cast<std::uint64_t>(V));
+    return V < 0 ? F.Sub(0, Magnitude) : Magnitude;
+}
+
+// EcmTorsionCurve for the field F.
+template <class TField> std::uint64_t RunTorsionCurve(const TField& F, const TRationalCurve& Curve)
+{
+    const std::uint64_t N = F.M.Modulus();
+    // One inversion, of both denominators' product, gives A24 and x.
+    const std::uint64_t A24Denominator = SignedResidue(F, Curve.A24Denominator);
+    const std::uint64_t XDenominator = SignedResidue(F, Curve.XDenominator);
+    std::uint64_t Inverse = 0;
+    if (const std::uint64_t G = InverseMontgomery(F, F.Mul(A24Denominator, XDenominator), Inverse); G != 1)
+        return ProperDivisor(G, N);
+    const std::uint64_t A24 = F.Mul(F.Mul(SignedResidue(F, Curve.A24Numerator), XDenominator), Inverse);
+    const std::uint64_t StartX = F.Mul(F.Mul(SignedResidue(F, Curve.XNumerator), A24Denominator), Inverse);
+    return RunStages(F, StartX, A24);
+}
+
+template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24)
+{
+    const std::uint64_t N = F.M.Modulus();
     // Stage 1.
     const TPointXZ P = MultiplyStage1(F, StartX, A24);
     if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1)
-        return ProperDivisor(G, N);
+        return G == N ? Stage1OnePrimeAtATime(F, StartX, A24) : G;
 
     // Stage 2. Babies [j]P for the odd j, by steps of 2P, and giants
     // [m D]P for m = 1 ... EcmGiantSteps, by steps of [D]P; the two chains
@@ -364,10 +441,19 @@ template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Si
     for (; I < EcmPairs.size(); ++I)
         Product0 = F.Mul(Product0, Difference(I));
     const std::uint64_t Product = F.Mul(F.Mul(Product0, Product1), F.Mul(Product2, Product3));
-    return ProperDivisor(GcdOdd(Product, N), N);
+    const std::uint64_t G = GcdOdd(Product, N);
+    return G == N ? Stage2OneGiantAtATime(F, Points) : ProperDivisor(G, N);
 }
 
 } // namespace
+
+std::uint64_t EcmTorsionCurve(const TMontgomery& M, std::size_t Index)
+{
+    assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Index < EcmTorsionCurves.size());
+    if (M.Modulus() >> 63 == 0)
+        return RunTorsionCurve(TCurveField<true>{M}, EcmTorsionCurves[Index]);
+    return RunTorsionCurve(TCurveField<false>{M}, EcmTorsionCurves[Index]);
+}
 
 std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)
 {

@@ -16,25 +16,32 @@
 
 namespace {
 
-// How many curves the search tries before it falls back on rho.
+// How many of Suyama's curves the search tries, after the curves of
+// torsion Z/12, before it falls back on rho.
 constexpr std::uint64_t EcmCurves = 200;
 // Below this N, rho is fast enough on its own.
 constexpr std::uint64_t EcmThreshold = std::uint64_t{1} << 44;
 // Rho's first try before the curves: cycles up to this length find most
-// factors below about 2^16 sooner than any curve.
+// factors below about 2^12 sooner than any curve. It takes one gcd at the
+// end, not one a round: on the numbers with no such factor, the ones the
+// curves split, those gcds cost as much as the walk.
 constexpr std::uint64_t ShortRhoRound = 64;
 
 // A non-trivial divisor of the odd composite N (not a prime power of a
 // small prime: trial division has removed those). A short rho first, for
-// the small factors; then, for large N, a run of elliptic curves; then rho
-// with polynomials x^2 + c for c = 1, 2, ... until one splits N.
+// the small factors; then, for large N, a run of elliptic curves, those of
+// torsion Z/12 first; then rho with polynomials x^2 + c for c = 1, 2, ...
+// until one splits N.
 std::uint64_t FindFactor(std::uint64_t N)
 {
     assert(N % 2 == 1 && N > 1);
     const TMontgomery M(N);
-    if (const std::uint64_t G = RhoBrent(M, 1, ShortRhoRound))
+    if (const std::uint64_t G = RhoBrentShort(M, 1, ShortRhoRound))
         return G;
     if (N >= EcmThreshold) {
+        for (std::size_t I = 0; I < EcmTorsionCurves.size(); ++I)
+            if (const std::uint64_t G = EcmTorsionCurve(M, I))
+                return G;
         for (std::uint64_t Sigma = 6; Sigma < 6 + EcmCurves; ++Sigma)
             if (const std::uint64_t G = EcmCurve(M, Sigma))
                 return G;

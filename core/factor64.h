@@ -7,7 +7,8 @@
 //   - primality.h: IsPrime64, Miller-Rabin with bases that decide every
 //     n < 2^64;
 //   - rho.h: Pollard's rho in Brent's variant;
-//   - ecm.h: one elliptic curve, stage 1 and stage 2;
+//   - ecm.h: one elliptic curve, stage 1 and stage 2, of Suyama's family or
+//     of the table of curves of torsion Z/12;
 //   - divisorpair.h: the closest divisor pair from the prime powers;
 //   - here: trial division, then the search for a factor (a short rho, the
 //     curves, then rho without bound) on what is left.

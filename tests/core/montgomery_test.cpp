@@ -87,6 +87,24 @@ TEST_P(FactorSearchTest, CurvesAndRhoYieldOnlyTheFactors)
     EXPECT_TRUE(Split);
     const std::uint64_t G = RhoBrent(M, 1, ~std::uint64_t{0});
     EXPECT_TRUE(G == 0 || G == P || G == Q) << G;
+    const std::uint64_t Short = RhoBrentShort(M, 1, 64);
+    EXPECT_TRUE(Short == 0 || Short == P || Short == Q) << Short;
+}
+
+// Each curve of torsion Z/12 either fails or yields one of the two primes;
+// the table's curves together split the number.
+TEST_P(FactorSearchTest, TorsionCurvesYieldOnlyTheFactors)
+{
+    const std::uint64_t P = GetParam().P;
+    const std::uint64_t Q = GetParam().Q;
+    const TMontgomery M(P * Q);
+    bool Split = false;
+    for (std::size_t I = 0; I < EcmTorsionCurves.size(); ++I) {
+        const std::uint64_t G = EcmTorsionCurve(M, I);
+        ASSERT_TRUE(G == 0 || G == P || G == Q) << I << ": " << G;
+        Split |= G != 0;
+    }
+    EXPECT_TRUE(Split);
 }
 
 const TSplitCase SplitCases[] = {
@@ -100,6 +118,31 @@ const TSplitCase SplitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Semiprimes, FactorSearchTest, testing::ValuesIn(SplitCases), TCaseName{});
 
+struct TShortRhoCase : TNamedCase {
+    std::uint64_t P;
+    std::uint64_t Q;
+    // What the short walk of 64 rounds returns: P, or 0.
+    std::uint64_t Expected;
+};
+
+class ShortRhoTest : public testing::TestWithParam<TShortRhoCase> { };
+
+// The short walk, with its one gcd, finds the small factors it is there
+// for, and leaves two large ones to the curves.
+TEST_P(ShortRhoTest, FindsOnlySmallFactors)
+{
+    const TMontgomery M(GetParam().P * GetParam().Q);
+    EXPECT_EQ(RhoBrentShort(M, 1, 64), GetParam().Expected);
+}
+
+const TShortRhoCase ShortRhoCases[] = {
+    {"TenBitFactor", 1031, 4294967291, 1031},
+    {"TwelveBitFactor", 4093, 4294967291, 4093},
+    {"TwoThirtyOneBitFactors", 2147483647, 2147483659, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Factors, ShortRhoTest, testing::ValuesIn(ShortRhoCases), TCaseName{});
+
 struct TCurveCase : TNamedCase {
     std::uint64_t P;
     std::uint64_t Sigma;
@@ -107,9 +150,10 @@ struct TCurveCase : TNamedCase {
 
 class CurveExitTest : public testing::TestWithParam<TCurveCase> { };
 
-// A curve can find a factor before its last step; each row reaches one of
-// those exits for P times the largest prime below 2^32 (the last step is
-// where the other tests split their numbers).
+// A curve can find a factor before its last step, or meet both primes at
+// once and take its steps again one by one; each row reaches one of those
+// exits for P times the largest prime below 2^32 (the last step is where
+// the other tests split their numbers).
 TEST_P(CurveExitTest, YieldsTheSmallPrime)
 {
     const TMontgomery M(GetParam().P * 4294967291);
@@ -122,6 +166,12 @@ const TCurveCase CurveCases[] = {
     {"AfterStageOne", 1031, 6},
     // A stage-2 point is the identity modulo 1571.
     {"InStageTwoNormalisation", 1571, 6},
+    // Stage 1 meets both primes at once; taken again prime by prime, it
+    // meets 65537 first.
+    {"StageOneMeetsBothPrimes", 65537, 254},
+    // Stage 2 meets both primes at once; taken again giant by giant, it
+    // meets 65537 first.
+    {"StageTwoMeetsBothPrimes", 65537, 132},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stages, CurveExitTest, testing::ValuesIn(CurveCases), TCaseName{});
