@@ -37,3 +37,17 @@ find_atspi_python() {
     echo "$who: no Python 3 with pyatspi" >&2
     exit 1
 }
+
+# Runs the command "$@" every 0.1 s until it succeeds; fails after the
+# given number of seconds through the script's own fail, which is told
+# what it waited for. The loop ends either on success or once the
+# deadline, fixed before the first try, has passed.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || fail "timed out after ${seconds}s waiting for $what"
+        sleep 0.1
+    done
+}

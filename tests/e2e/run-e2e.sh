@@ -57,19 +57,6 @@ fail() {
     exit 1
 }
 
-# Runs the command "$@" every 0.1 s until it succeeds; fails after the
-# given number of seconds. The loop ends either on success or once the
-# deadline, fixed before the first try, has passed.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || fail "timed out after ${seconds}s waiting for $what"
-        sleep 0.1
-    done
-}
-
 # Prints the rows, top to bottom, at which the column x of the image file
 # changes between the background colour (that of its first pixel) and
 # anything else, as "start end" pairs of the runs of non-background rows

@@ -67,19 +67,6 @@ fail() {
     exit 1
 }
 
-# Runs the command "$@" every 0.1 s until it succeeds; fails after the
-# given number of seconds. The loop ends either on success or once the
-# deadline, fixed before the first try, has passed.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || fail "timed out after ${seconds}s waiting for $what"
-        sleep 0.1
-    done
-}
-
 unset DISPLAY WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM
 
 socket=quadrane-e2e
