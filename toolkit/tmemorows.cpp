@@ -1,0 +1,206 @@
+#include "tmemorows.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+// The rows found so far of one line, kept with the line itself.
+class TMemoRows::TBlockRows : public QTextBlockUserData {
+public:
+    // The metrics count the rows were found under; 0 once the line changed.
+    quint64 Generation = 0;
+    // Where each row found starts, from the line's start, in order.
+    std::vector<int> Starts;
+    // Where the row after the last one found starts: the end of that one.
+    int Next = 0;
+    // True once the last row of the line is among those found.
+    bool Complete = false;
+    // The line's direction, which Qt reads off its first strong letter.
+    Qt::LayoutDirection Direction = Qt::LeftToRight;
+};
+
+namespace {
+
+// The text of Block from From to To (from its start), read without copying
+// the rest of the line.
+QString TextOf(const QTextBlock& Block, int From, int To)
+{
+    if (From == To)
+        return QString();
+    QTextCursor Cursor(Block);
+    Cursor.setPosition(Block.position() + From);
+    Cursor.setPosition(Block.position() + To, QTextCursor::KeepAnchor);
+    return Cursor.selectedText();
+}
+
+// True when Text allows a line break anywhere before its end. Qt wraps a
+// text without one, at word boundaries, in time that grows with the square
+// of its length; wrapping it anywhere gives the same rows in linear time.
+bool HasBreakInside(const QString& Text)
+{
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Line, Text);
+    const qsizetype First = Finder.toNextBoundary();
+    return First >= 0 && First < Text.size();
+}
+
+} // namespace
+
+TMemoRows::TMemoRows(const QTextDocument* Document)
+    : FDocument(Document)
+{
+    assert(Document != nullptr);
+}
+
+void TMemoRows::SetMetrics(const QFont& Font, qreal Width)
+{
+    assert(Width > 0);
+    if (Font == FFont && Width == FWidth)
+        return;
+    FFont = Font;
+    FWidth = Width;
+    FAverageCharWidth = std::max<qreal>(1, QFontMetricsF(Font).averageCharWidth());
+    ++FGeneration;
+}
+
+void TMemoRows::Forget(int From, int Added)
+{
+    const QTextBlock Last = FDocument->findBlock(From + Added);
+    // Invariant: every block from the change's first up to Block has
+    // forgotten its rows; the block holding the change's end is valid or
+    // the document's end, so the loop stops there.
+    for (QTextBlock Block = FDocument->findBlock(From); Block.isValid(); Block = Block.next()) {
+        if (auto* Rows = static_cast<TBlockRows*>(Block.userData()))
+            Rows->Generation = 0;
+        if (Block == Last)
+            break;
+    }
+}
+
+TMemoRows::TBlockRows& TMemoRows::RowsOf(const QTextBlock& Block)
+{
+    assert(Block.isValid());
+    auto* Rows = static_cast<TBlockRows*>(Block.userData());
+    if (Rows == nullptr) {
+        Rows = new TBlockRows;
+        QTextBlock(Block).setUserData(Rows);
+    }
+    if (Rows->Generation != FGeneration) {
+        Rows->Generation = FGeneration;
+        Rows->Starts.clear();
+        Rows->Next = 0;
+        Rows->Complete = false;
+        Rows->Direction = Block.textDirection();
+    }
+    return *Rows;
+}
+
+void TMemoRows::Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted)
+{
+    if (Rows.Complete)
+        return;
+    const int Length = Block.length() - 1;
+    if (Length == 0 || FWidth <= 0) {
+        // No width yet: the line is one row, as wide as it is.
+        Rows.Starts.assign(1, 0);
+        Rows.Next = Length;
+        Rows.Complete = true;
+        return;
+    }
+    // A row's break depends on the text a little way past it; a row is
+    // only taken from a stretch that goes on at least Margin characters
+    // beyond it, or up to the line's end.
+    const int PerRow = std::max(1, static_cast<int>(FWidth / FAverageCharWidth));
+    const int Margin = 2 * PerRow + 32;
+    const int Largest = std::max(1024, 4 * PerRow + Margin);
+    int Window = std::clamp((std::max(Wanted, 1) + 1) * 2 * PerRow + Margin, 256, Largest);
+    QTextOption Option;
+    Option.setTextDirection(Rows.Direction);
+    const int From = Rows.Next;
+    // Invariant: no row starting at From has been taken yet, and Window
+    // grows each pass; a stretch that reaches the line's end takes every row
+    // it holds, so the loop ends there at the latest.
+    for (;;) {
+        const int To = std::min(Length, From + Window);
+        const bool ToEnd = To == Length;
+        const QString Text = TextOf(Block, From, To);
+        Option.setWrapMode(HasBreakInside(Text) ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                : QTextOption::WrapAnywhere);
+        QTextLayout Layout(Text, FFont);
+        Layout.setTextOption(Option);
+        Layout.setCacheEnabled(false);
+        Layout.beginLayout();
+        bool Taken = false;
+        bool All = true;
+        // Invariant: the rows taken so far end where this line starts.
+        for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+            Line.setLineWidth(FWidth);
+            const int End = Line.textStart() + Line.textLength();
+            if (!ToEnd && End + Margin > Text.size()) {
+                All = false;
+                break;
+            }
+            Rows.Starts.push_back(From + Line.textStart());
+            Rows.Next = From + End;
+            Taken = true;
+        }
+        Layout.endLayout();
+        if (Taken) {
+            Rows.Complete = ToEnd && All;
+            return;
+        }
+        Window *= 2;
+    }
+}
+
+std::optional<TMemoRow> TMemoRows::Row(const QTextBlock& Block, int Index)
+{
+    if (Index < 0)
+        return std::nullopt;
+    TBlockRows& Rows = RowsOf(Block);
+    // Invariant: Rows holds every row it held before, and more each pass
+    // while it is not complete; it ends complete or holding row Index.
+    while (static_cast<int>(Rows.Starts.size()) <= Index && !Rows.Complete)
+        Extend(Block, Rows, Index + 1 - static_cast<int>(Rows.Starts.size()));
+    if (Index >= static_cast<int>(Rows.Starts.size()))
+        return std::nullopt;
+    const int Start = Rows.Starts[Index];
+    const int End = Index + 1 < static_cast<int>(Rows.Starts.size()) ? Rows.Starts[Index + 1] : Rows.Next;
+    return TMemoRow{Start, End - Start};
+}
+
+int TMemoRows::Count(const QTextBlock& Block)
+{
+    TBlockRows& Rows = RowsOf(Block);
+    // Invariant: as in Row, with every row wanted.
+    while (!Rows.Complete)
+        Extend(Block, Rows, 1 << 16);
+    return static_cast<int>(Rows.Starts.size());
+}
+
+int TMemoRows::RowOf(const QTextBlock& Block, int Position)
+{
+    assert(Position >= 0 && Position < Block.length());
+    TBlockRows& Rows = RowsOf(Block);
+    // Invariant: as in Row; it ends complete or with a row starting past
+    // Position, so that the row holding Position is among those found.
+    while (!Rows.Complete && (Rows.Starts.empty() || Rows.Next <= Position))
+        Extend(Block, Rows, 4);
+    const auto After = std::upper_bound(Rows.Starts.begin(), Rows.Starts.end(), Position);
+    return std::max(0, static_cast<int>(After - Rows.Starts.begin()) - 1);
+}
+
+QTextOption TMemoRows::RowOption(const QTextBlock& Block) const
+{
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::NoWrap);
+    const auto* Rows = static_cast<const TBlockRows*>(Block.userData());
+    Option.setTextDirection(Rows != nullptr ? Rows->Direction : Block.textDirection());
+    return Option;
+}

@@ -1,0 +1,84 @@
+// The rows a memo's lines show, found as far as they are asked for.
+#pragma once
+
+#include <QFont>
+#include <QTextOption>
+
+#include <optional>
+
+class QTextBlock;
+class QTextDocument;
+
+// One row of a line: where it starts in the line and how many characters
+// it shows, the spaces it ends on included.
+struct TMemoRow {
+    int Start;
+    int Length;
+};
+
+// Breaks each line of a document into the rows a box of a given width
+// shows, wrapping at word boundaries (anywhere inside a word wider than the
+// box), as Qt's own text layout does. Rows are found line by line from the
+// line's start and only as far as asked: the first rows of a line of a
+// million characters cost what the first rows of a short line cost. Each
+// line keeps the rows found so far until it changes or the font or width
+// does. No piece of Qt's layout is ever handed more than a short window of
+// a line, so a line's rows cost time in proportion to its length, words or
+// not.
+class TMemoRows {
+public:
+    // Rows for the lines of Document, which must outlive this object; no
+    // font or width yet (every line then shows one row per line break).
+    explicit TMemoRows(const QTextDocument* Document);
+
+    // Lays lines out in Font, in rows Width pixels wide; forgets every row
+    // found when either differs from before. Width must be positive.
+    void SetMetrics(const QFont& Font, qreal Width);
+
+    // Forgets the rows of the lines that a change of the document touched:
+    // those holding the Added characters from From, in the new text.
+    void Forget(int From, int Added);
+
+    // Row Index (from 0) of Block, or nothing when Block shows fewer rows.
+    // Finds the block's rows up to Index only. An empty line shows one
+    // empty row.
+    std::optional<TMemoRow> Row(const QTextBlock& Block, int Index);
+
+    // The number of rows Block shows, at least one. Finds all of them.
+    int Count(const QTextBlock& Block);
+
+    // The index of the row of Block that shows the caret at Position (from
+    // the block's start, 0 to its length without the line break): the row
+    // that starts at Position when one does, else the one before. Finds
+    // the block's rows up to there.
+    int RowOf(const QTextBlock& Block, int Position);
+
+    // The options to lay one row of Block out with for painting it: in the
+    // line's own direction, unwrapped.
+    QTextOption RowOption(const QTextBlock& Block) const;
+
+    // The font rows are laid out in.
+    const QFont& Font() const { return FFont; }
+
+    // The width of a row, in pixels.
+    qreal Width() const { return FWidth; }
+
+private:
+    class TBlockRows;
+
+    // The rows of Block found so far, up to date with its text.
+    TBlockRows& RowsOf(const QTextBlock& Block);
+
+    // Finds further rows of Block, at least one more, unless all are found.
+    // Wanted is how many more the caller wants at most, to size the stretch
+    // of text laid out at once.
+    void Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted);
+
+    const QTextDocument* FDocument;
+    QFont FFont;
+    qreal FWidth = 0;
+    qreal FAverageCharWidth = 1;
+    // Counts the metrics changes; a block's rows hold the count they were
+    // found under.
+    quint64 FGeneration = 1;
+};
