@@ -156,6 +156,9 @@ private:
     // The position in the document nearest X in row Row.
     int PositionInRow(TRowRef Row, qreal X);
 
+    // Runs the lines in the box's layout direction.
+    void FollowLayoutDirection();
+
     // Lays rows out at the viewport's present width and the font.
     void UpdateMetrics();
 

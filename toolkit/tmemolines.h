@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class QPlainTextEdit;
+class TMemo;
 
 // A handle on a box's lines; it holds no text of its own. A line is a row
 // as the box shows it: a line wider than the box, wrapped, counts as two or
@@ -14,7 +14,7 @@ class QPlainTextEdit;
 class TMemoLines {
 public:
     // A handle on the lines of Box, which must outlive it.
-    explicit TMemoLines(QPlainTextEdit* Box);
+    explicit TMemoLines(TMemo* Box);
 
     // The number of rows the box shows; an empty box shows one.
     int Count() const;
@@ -25,8 +25,9 @@ public:
 
     // Writes Text over row Index (from 0): selects that row's text, without
     // its line break, and replaces it with Text; the caret ends behind
-    // Text. The write cannot be undone and empties the box's undo history.
-    // When the box has no row Index, does nothing and adds no row.
+    // Text, and the box does not scroll. The write cannot be undone and
+    // empties the box's undo history. When the box has no row Index, does
+    // nothing and adds no row. Finds the rows up to Index only.
     void Put(int Index, const QString& Text);
 
 private:
@@ -34,5 +35,5 @@ private:
     // break excluded, or nothing when there is no such row.
     std::optional<QTextCursor> SelectRow(int Index) const;
 
-    QPlainTextEdit* FBox;
+    TMemo* FBox;
 };

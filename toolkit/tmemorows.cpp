@@ -28,18 +28,6 @@ public:
 
 namespace {
 
-// The text of Block from From to To (from its start), read without copying
-// the rest of the line.
-QString TextOf(const QTextBlock& Block, int From, int To)
-{
-    if (From == To)
-        return QString();
-    QTextCursor Cursor(Block);
-    Cursor.setPosition(Block.position() + From);
-    Cursor.setPosition(Block.position() + To, QTextCursor::KeepAnchor);
-    return Cursor.selectedText();
-}
-
 // True when Text allows a line break anywhere before its end. Qt wraps a
 // text without one, at word boundaries, in time that grows with the square
 // of its length; wrapping it anywhere gives the same rows in linear time.
@@ -51,6 +39,17 @@ bool HasBreakInside(const QString& Text)
 }
 
 } // namespace
+
+QString TMemoRows::Text(const QTextBlock& Block, int From, int To)
+{
+    assert(0 <= From && From <= To && To < Block.length());
+    if (From == To)
+        return QString();
+    QTextCursor Cursor(Block);
+    Cursor.setPosition(Block.position() + From);
+    Cursor.setPosition(Block.position() + To, QTextCursor::KeepAnchor);
+    return Cursor.selectedText();
+}
 
 TMemoRows::TMemoRows(const QTextDocument* Document)
     : FDocument(Document)
@@ -129,7 +128,7 @@ void TMemoRows::Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted)
     for (;;) {
         const int To = std::min(Length, From + Window);
         const bool ToEnd = To == Length;
-        const QString Text = TextOf(Block, From, To);
+        const QString Text = TMemoRows::Text(Block, From, To);
         Option.setWrapMode(HasBreakInside(Text) ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                 : QTextOption::WrapAnywhere);
         QTextLayout Layout(Text, FFont);
@@ -199,7 +198,7 @@ int TMemoRows::RowOf(const QTextBlock& Block, int Position)
 QTextOption TMemoRows::RowOption(const QTextBlock& Block) const
 {
     QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
+    Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const auto* Rows = static_cast<const TBlockRows*>(Block.userData());
     Option.setTextDirection(Rows != nullptr ? Rows->Direction : Block.textDirection());
     return Option;

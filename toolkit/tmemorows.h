@@ -54,7 +54,7 @@ public:
     int RowOf(const QTextBlock& Block, int Position);
 
     // The options to lay one row of Block out with for painting it: in the
-    // line's own direction, unwrapped.
+    // line's direction (the document's, when it sets one), wrapped at words.
     QTextOption RowOption(const QTextBlock& Block) const;
 
     // The font rows are laid out in.
@@ -62,6 +62,11 @@ public:
 
     // The width of a row, in pixels.
     qreal Width() const { return FWidth; }
+
+    // The text of Block from From to To (from the block's start, From <= To
+    // <= its length without the line break), read without copying the rest
+    // of the line.
+    static QString Text(const QTextBlock& Block, int From, int To);
 
 private:
     class TBlockRows;
