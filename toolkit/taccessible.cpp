@@ -6,6 +6,8 @@
 #include <cassert>
 
 #include "tform.h"
+#include "tmemo.h"
+#include "tmemoaccessible.h"
 
 TAccessible::TAccessible(QWidget* Widget, QAccessible::Role Role)
     : QAccessibleWidget(Widget, Role)
@@ -50,6 +52,12 @@ void TAccessible::Install()
 
 QAccessibleInterface* TAccessible::Factory(const QString& Key, QObject* Object)
 {
+    // Qt gives our own box no description of its own.
+    if (Key == QLatin1String("TMemo")) {
+        if (auto* Memo = qobject_cast<TMemo*>(Object))
+            return new TMemoAccessible(Memo);
+        return nullptr;
+    }
     // Qt asks the factories about each class of the object in turn, its
     // own first, then its bases up to QObject: answering only for the
     // object's own class decides once per object, and a form of any

@@ -1,10 +1,11 @@
 // What a screen reader is told about the program's windows, over AT-SPI on
-// Linux. Qt's own description serves every control; two kinds of window
-// get ours: a form, which Qt takes for a plain pane ("filler") and which is
-// a window ("frame"), and a message box, an alert, which Qt never calls
-// modal while it is. Qt has no way to give the input box AT-SPI's
-// single-line state: its bridge sets only the multi-line one, from the
-// boxes that have several lines.
+// Linux. Qt's own description serves every control but the memo, which
+// gets ours (TMemoAccessible), and two kinds of window get ours: a form,
+// which Qt takes for a plain pane ("filler") and which is a window
+// ("frame"), and a message box, an alert, which Qt never calls modal while
+// it is. Qt has no way to give the input box AT-SPI's single-line state:
+// its bridge sets only the multi-line one, from the boxes that have
+// several lines.
 #pragma once
 
 #include <QAccessible>
@@ -33,6 +34,7 @@ public:
     static void Install();
 
     // Our description of Object when Key is its own class name and Object
-    // is a form or a message box; nullptr otherwise, which leaves it to Qt.
+    // is a form or a message box, or when Key is "TMemo" and Object a
+    // memo; nullptr otherwise, which leaves it to Qt.
     static QAccessibleInterface* Factory(const QString& Key, QObject* Object);
 };

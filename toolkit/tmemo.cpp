@@ -23,6 +23,7 @@
 
 #include "boxkeys.h"
 #include "selectionvisibility.h"
+#include "tmemoaccessible.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ TMemo::TMemo(QWidget* Parent)
     , FCursor(FDocument)
 {
     FDocument->setDocumentLayout(new TNoLayout(FDocument));
+    TMemoAccessible::Follow(this);
     connect(FDocument, &QTextDocument::contentsChange, this, &TMemo::DocumentChanged);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

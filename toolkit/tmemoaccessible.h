@@ -1,0 +1,90 @@
+// What a screen reader is told about a memo: an editable, multi-line text
+// whose text, caret, selection, rows and geometry it can read and whose
+// text it can change, and the changes of the text and the caret as they
+// happen.
+#pragma once
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QString>
+
+#include <utility>
+
+class TMemo;
+
+// Describes a TMemo over its document. Positions are document positions
+// (those of QTextCursor), a line break counting one character; the text's
+// length leaves out the document's closing paragraph mark. Lines, for a
+// screen reader, are the rows the box shows. No call copies more of the
+// text than it returns, or than a short stretch around the position it is
+// asked about: a line of a million characters costs what a short one does.
+class TMemoAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface {
+public:
+    // Describes Memo, which must not be null.
+    explicit TMemoAccessible(TMemo* Memo);
+
+    // Makes Memo tell screen readers about its changes, while one listens
+    // (QAccessible::isActive()): the text's insertions, removals and
+    // replacements, the caret's moves and the selection's changes, once
+    // the program is back in its event loop. Call once, from Memo's
+    // constructor.
+    static void Follow(TMemo* Memo);
+
+    // QAccessibleInterface
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    // The name and description as for any widget; the value is the whole
+    // text.
+    QString text(QAccessible::Text Kind) const override;
+    void* interface_cast(QAccessible::InterfaceType Type) override;
+
+    // QAccessibleTextInterface: the box has one selection at most, the
+    // caret's.
+    void selection(int SelectionIndex, int* StartOffset, int* EndOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int StartOffset, int EndOffset) override;
+    void removeSelection(int SelectionIndex) override;
+    void setSelection(int SelectionIndex, int StartOffset, int EndOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int Position) override;
+    QString text(int StartOffset, int EndOffset) const override;
+    QString textBeforeOffset(int Offset, QAccessible::TextBoundaryType Boundary, int* StartOffset,
+                             int* EndOffset) const override;
+    QString textAfterOffset(int Offset, QAccessible::TextBoundaryType Boundary, int* StartOffset,
+                            int* EndOffset) const override;
+    QString textAtOffset(int Offset, QAccessible::TextBoundaryType Boundary, int* StartOffset,
+                         int* EndOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int Offset) const override;
+    int offsetAtPoint(const QPoint& Point) const override;
+    void scrollToSubstring(int StartIndex, int EndIndex) override;
+    QString attributes(int Offset, int* StartOffset, int* EndOffset) const override;
+
+    // QAccessibleEditableTextInterface: each call is one undoable edit.
+    void deleteText(int StartOffset, int EndOffset) override;
+    void insertText(int Offset, const QString& Text) override;
+    void replaceText(int StartOffset, int EndOffset, const QString& Text) override;
+
+private:
+    TMemo* Memo() const;
+
+    // The rectangle of the character at Offset in the viewport's
+    // coordinates; an empty one when it is not in a row shown.
+    QRect LocalCharacterRect(int Offset) const;
+
+    // The span, from its start to its end, of the piece of text of kind
+    // Boundary that holds Offset (0 to characterCount()); an empty span at
+    // Offset when there is none there (the end of the text).
+    std::pair<int, int> SpanAt(int Offset, QAccessible::TextBoundaryType Boundary) const;
+
+    // The span of the row holding Offset, the line break that ends it
+    // included.
+    std::pair<int, int> RowAt(int Offset) const;
+
+    // The span of the grapheme, word or sentence (Finder's kind, a
+    // QTextBoundaryFinder::BoundaryType) holding Offset, found in a
+    // stretch of Offset's line around it, its line break included.
+    std::pair<int, int> PieceAt(int Offset, int Finder) const;
+};
