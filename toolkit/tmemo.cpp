@@ -155,7 +155,7 @@ std::pair<int, int> TMemo::RowSpanAt(int Position)
 {
     const QTextBlock Block = FDocument->findBlock(Position);
     assert(Block.isValid());
-    const std::optional<TMemoRow> Row = FRows.Row(Block, FRows.RowOf(Block, Position - Block.position()));
+    const std::optional<TMemoRow> Row = Rows().Row(Block, Rows().RowOf(Block, Position - Block.position()));
     assert(Row);
     const int Start = Block.position() + Row->Start;
     return {Start, Start + Row->Length};
@@ -167,15 +167,15 @@ TMemo::TRowRef TMemo::Top()
     if (FTop.Block >= Blocks)
         FTop = {Blocks - 1, 0};
     const QTextBlock Block = FDocument->findBlockByNumber(FTop.Block);
-    if (FTop.Row > 0 && !FRows.Row(Block, FTop.Row))
-        FTop.Row = FRows.Count(Block) - 1;
+    if (FTop.Row > 0 && !Rows().Row(Block, FTop.Row))
+        FTop.Row = Rows().Count(Block) - 1;
     return FTop;
 }
 
 std::optional<TMemo::TRowRef> TMemo::NextRow(TRowRef Row)
 {
     const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    if (FRows.Row(Block, Row.Row + 1))
+    if (Rows().Row(Block, Row.Row + 1))
         return TRowRef{Row.Block, Row.Row + 1};
     if (Block.next().isValid())
         return TRowRef{Row.Block + 1, 0};
@@ -188,14 +188,14 @@ std::optional<TMemo::TRowRef> TMemo::PreviousRow(TRowRef Row)
         return TRowRef{Row.Block, Row.Row - 1};
     if (Row.Block == 0)
         return std::nullopt;
-    return TRowRef{Row.Block - 1, FRows.Count(FDocument->findBlockByNumber(Row.Block - 1)) - 1};
+    return TRowRef{Row.Block - 1, Rows().Count(FDocument->findBlockByNumber(Row.Block - 1)) - 1};
 }
 
 TMemo::TRowRef TMemo::RowAt(int Position)
 {
     const QTextBlock Block = FDocument->findBlock(Position);
     assert(Block.isValid());
-    return {Block.blockNumber(), FRows.RowOf(Block, Position - Block.position())};
+    return {Block.blockNumber(), Rows().RowOf(Block, Position - Block.position())};
 }
 
 qreal TMemo::TopY()
@@ -212,16 +212,16 @@ int TMemo::FullRows()
 std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart)
 {
     const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    const std::optional<TMemoRow> Span = FRows.Row(Block, Row.Row);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
     assert(Span);
     RowStart = Block.position() + Span->Start;
     auto Layout =
-        std::make_unique<QTextLayout>(TMemoRows::Text(Block, Span->Start, Span->Start + Span->Length), FRows.Font());
+        std::make_unique<QTextLayout>(TMemoRows::Text(Block, Span->Start, Span->Start + Span->Length), Rows().Font());
     Layout->setCacheEnabled(true);
     // Laid out wrapped, as when its rows were found, the row fits in one
     // line, with the spaces it ends on hanging past its edge as Qt hangs
     // them; should it not, it is laid out unwrapped rather than cut.
-    QTextOption Option = FRows.RowOption(Block);
+    QTextOption Option = Rows().RowOption(Block);
     for (const QTextOption::WrapMode Mode : {Option.wrapMode(), QTextOption::NoWrap}) {
         Option.setWrapMode(Mode);
         Layout->setTextOption(Option);
@@ -229,7 +229,7 @@ std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart)
         QTextLine Line = Layout->createLine();
         if (Line.isValid()) {
             Line.setLeadingIncluded(true);
-            Line.setLineWidth(FRows.Width());
+            Line.setLineWidth(Rows().Width());
             Line.setPosition(QPointF(0, 0));
         }
         const bool Whole = !Line.isValid() || Line.textLength() == Layout->text().size();
@@ -251,7 +251,7 @@ int TMemo::PositionInRow(TRowRef Row, qreal X)
     // the space: the position after it is the next row's start, and shows
     // there.
     const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    const bool LastOfLine = !FRows.Row(Block, Row.Row + 1);
+    const bool LastOfLine = !Rows().Row(Block, Row.Row + 1);
     if (!LastOfLine && Offset >= Length && Length > 0 && Layout->text().back().isSpace())
         Offset = Length - 1;
     return Start + std::clamp(Offset, 0, Length);
@@ -465,7 +465,11 @@ void TMemo::Repaint()
 
 void TMemo::UpdateMetrics()
 {
-    const qreal Width = std::max<qreal>(1, viewport()->width() - 2 * FDocument->documentMargin());
+    // The viewport fills the box inside its frame; its own size lags
+    // behind while the box is hidden.
+    const qreal Width = std::max<qreal>(1, contentsRect().width() - 2 * FDocument->documentMargin());
+    if (font() == FRows.Font() && Width == FRows.Width())
+        return;
     FRows.SetMetrics(font(), Width);
     QTextLayout Probe(QStringLiteral(" "), font());
     Probe.beginLayout();
@@ -478,7 +482,7 @@ void TMemo::UpdateMetrics()
 
 void TMemo::DocumentChanged(int From, int /*Removed*/, int Added)
 {
-    FRows.Forget(From, Added);
+    Rows().Forget(From, Added);
     Repaint();
     updateMicroFocus();
     emit CaretChanged();

@@ -60,8 +60,13 @@ public:
     // undoable step; the box scrolls to show the caret.
     void InsertText(const QString& Text);
 
-    // The rows of the text, as the box shows them, at its present width.
-    TMemoRows& Rows() { return FRows; }
+    // The rows of the text, as the box shows them, at its present width
+    // and font.
+    TMemoRows& Rows()
+    {
+        UpdateMetrics();
+        return FRows;
+    }
 
     // The row of the text holding Position (a position in the document,
     // from 0 to its character count - 1): its start and end in the
@@ -159,7 +164,7 @@ private:
     // Runs the lines in the box's layout direction.
     void FollowLayoutDirection();
 
-    // Lays rows out at the viewport's present width and the font.
+    // Lays rows out at the box's present width and font, if they changed.
     void UpdateMetrics();
 
     // Follows a change of the document.

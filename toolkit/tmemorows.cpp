@@ -28,11 +28,16 @@ public:
 
 namespace {
 
-// True when Text allows a line break anywhere before its end. Qt wraps a
-// text without one, at word boundaries, in time that grows with the square
-// of its length; wrapping it anywhere gives the same rows in linear time.
+// True when Text may wrap at a word boundary somewhere before its end:
+// where the Unicode rules allow a line break, or after any white space, as
+// Qt's layout also breaks there (after the space in "7777777 7777777",
+// which the rules keep together). Qt wraps a text with neither, at word
+// boundaries, in time that grows with the square of its length; wrapping
+// it anywhere gives the same rows in linear time.
 bool HasBreakInside(const QString& Text)
 {
+    if (std::any_of(Text.begin(), Text.end(), [](QChar Character) { return Character.isSpace(); }))
+        return true;
     QTextBoundaryFinder Finder(QTextBoundaryFinder::Line, Text);
     const qsizetype First = Finder.toNextBoundary();
     return First >= 0 && First < Text.size();
@@ -193,6 +198,12 @@ int TMemoRows::RowOf(const QTextBlock& Block, int Position)
         Extend(Block, Rows, 4);
     const auto After = std::upper_bound(Rows.Starts.begin(), Rows.Starts.end(), Position);
     return std::max(0, static_cast<int>(After - Rows.Starts.begin()) - 1);
+}
+
+int TMemoRows::Found(const QTextBlock& Block) const
+{
+    const auto* Rows = static_cast<const TBlockRows*>(Block.userData());
+    return Rows != nullptr && Rows->Generation == FGeneration ? static_cast<int>(Rows->Starts.size()) : 0;
 }
 
 QTextOption TMemoRows::RowOption(const QTextBlock& Block) const

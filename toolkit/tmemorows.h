@@ -53,6 +53,9 @@ public:
     // the block's rows up to there.
     int RowOf(const QTextBlock& Block, int Position);
 
+    // How many rows of Block have been found so far, without finding more.
+    int Found(const QTextBlock& Block) const;
+
     // The options to lay one row of Block out with for painting it: in the
     // line's direction (the document's, when it sets one), wrapped at words.
     QTextOption RowOption(const QTextBlock& Block) const;

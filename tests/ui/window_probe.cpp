@@ -93,7 +93,7 @@ struct TTwoTimes {
 
 TTwoTimes TimeToDecompose(const QString& Text)
 {
-    Form1->Memo1->setPlainText(Text);
+    Form1->Memo1->SetText(Text);
     Form1->Memo1->repaint();
     QCoreApplication::processEvents();
     const qint64 First = TimeOneDecomposition(QStringLiteral("123456789"));
@@ -135,7 +135,7 @@ void PrintLargeOutputBoxFigures(int Short)
                     static_cast<long long>(Ms.Second));
         std::fflush(stdout);
     }
-    Form1->Memo1->setPlainText(Start);
+    Form1->Memo1->SetText(Start);
 }
 
 // The milliseconds Qt takes to lay Text out in the output box's font and
@@ -143,7 +143,7 @@ void PrintLargeOutputBoxFigures(int Short)
 // the fastest of three tries.
 qint64 TimeToLayOut(const QString& Text, QTextOption::WrapMode Mode, int Rows)
 {
-    const QTextDocument* Document = Form1->Memo1->document();
+    const QTextDocument* Document = Form1->Memo1->Document();
     const qreal Width = Form1->Memo1->viewport()->width() - 2 * Document->documentMargin();
     QTextOption Option = Document->defaultTextOption();
     Option.setWrapMode(Mode);
@@ -233,6 +233,6 @@ int main(int argc, char* argv[])
     std::printf("resident memory: %ld KiB before, %ld KiB after 1000, %ld KiB after %d decompositions\n", Before,
                 AfterFirst, After, Rounds);
     std::printf("last output: %s\n",
-                qPrintable(Form1->Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1Char('|'))));
+                qPrintable(Form1->Memo1->Text().replace(QLatin1Char('\n'), QLatin1Char('|'))));
     return 0;
 }
