@@ -510,7 +510,7 @@ void TMemo::MoveVertically(int Rows, bool Select)
         Row = *Next;
     }
     QTextCursor Cursor = FCursor;
-    Cursor.setPosition(PositionInRow(Row, X), Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    PlaceCursor(Cursor, PositionInRow(Row, X), Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     MoveCaret(Cursor, true);
     FStickyX = X;
 }
@@ -529,7 +529,7 @@ void TMemo::MoveToRowEdge(bool End, bool Select)
             Position = Stop - 1;
     }
     QTextCursor Cursor = FCursor;
-    Cursor.setPosition(Position, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    PlaceCursor(Cursor, Position, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     FStickyX.reset();
     MoveCaret(Cursor, true);
 }
@@ -681,8 +681,8 @@ void TMemo::inputMethodEvent(QInputMethodEvent* Event)
             const int From = std::clamp(FCursor.position() + Event->replacementStart(), 0,
                                         FDocument->characterCount() - 1);
             const int To = std::clamp(From + Event->replacementLength(), 0, FDocument->characterCount() - 1);
-            FCursor.setPosition(From);
-            FCursor.setPosition(To, QTextCursor::KeepAnchor);
+            PlaceCursor(FCursor, From);
+            PlaceCursor(FCursor, To, QTextCursor::KeepAnchor);
         }
         TypeText(Event->commitString());
     }
@@ -814,7 +814,7 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
             Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         } else {
             const bool Extend = Event->modifiers() & Qt::ShiftModifier;
-            Cursor.setPosition(PositionAt(Point), Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            PlaceCursor(Cursor, PositionAt(Point), Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
             FSelectingWithMouse = true;
         }
         FStickyX.reset();
@@ -823,7 +823,7 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
     } else if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         // X11's middle click pastes the selection where it clicks.
         QTextCursor Cursor = FCursor;
-        Cursor.setPosition(PositionAt(Point));
+        PlaceCursor(Cursor, PositionAt(Point));
         FCursor = Cursor;
         InsertFromMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
         Event->accept();
@@ -845,7 +845,7 @@ void TMemo::mouseMoveEvent(QMouseEvent* Event)
     else if (Point.y() >= viewport()->height())
         ScrollRows(1);
     QTextCursor Cursor = FCursor;
-    Cursor.setPosition(PositionAt(Point), QTextCursor::KeepAnchor);
+    PlaceCursor(Cursor, PositionAt(Point), QTextCursor::KeepAnchor);
     MoveCaret(Cursor, false);
     Event->accept();
 }
@@ -869,7 +869,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event)
     }
     const QPoint Point = Event->position().toPoint();
     QTextCursor Cursor = FCursor;
-    Cursor.setPosition(PositionAt(Point));
+    PlaceCursor(Cursor, PositionAt(Point));
     Cursor.select(QTextCursor::WordUnderCursor);
     FStickyX.reset();
     MoveCaret(Cursor, true);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QTextCursor>
 #include <QTextOption>
 
 #include <optional>
@@ -90,3 +91,9 @@ private:
     // found under.
     quint64 FGeneration = 1;
 };
+
+// Moves Cursor to Position (a position in its document) as
+// QTextCursor::setPosition does with Mode, without the analysis of the
+// whole line that Qt makes to remember the caret's x: for a line of a
+// million characters that costs about 10 ms on each move.
+void PlaceCursor(QTextCursor& Cursor, int Position, QTextCursor::MoveMode Mode = QTextCursor::MoveAnchor);
