@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
@@ -423,11 +424,69 @@ void TMemo::InsertFromMimeData(const QMimeData* Source)
         TypeText(Source->text());
 }
 
-void TMemo::TypeText(const QString& Text)
+void TMemo::TypeText(const QString& Text, bool Typing)
 {
-    FCursor.insertText(Text);
+    Replace(FCursor.selectionStart(), FCursor.selectionEnd(), Text, Typing);
+}
+
+void TMemo::Replace(int From, int To, const QString& Text, bool Typing)
+{
+    assert(0 <= From && From <= To && To < FDocument->characterCount());
+    QTextCursor Cursor(FDocument);
+    // Inside an edit block Qt does not analyse the whole line to place the
+    // cursor; characters typed in a row join one block, undone at once.
+    if (Typing && FTypingRun)
+        Cursor.joinPreviousEditBlock();
+    else
+        Cursor.beginEditBlock();
+    Cursor.setPosition(From);
+    Cursor.setPosition(To, QTextCursor::KeepAnchor);
+    Cursor.insertText(Text);
+    Cursor.endEditBlock();
     FStickyX.reset();
-    MoveCaret(FCursor, true);
+    MoveCaret(Cursor, true);
+    FTypingRun = Typing;
+}
+
+int TMemo::CharacterStep(int Position, bool Forward)
+{
+    const QTextBlock Block = FDocument->findBlock(Position);
+    assert(Block.isValid());
+    const int InBlock = Position - Block.position();
+    const int Length = Block.length() - 1;
+    // Across a line break, a step is the break itself.
+    if (Forward && InBlock >= Length)
+        return std::min(Position + 1, FDocument->characterCount() - 1);
+    if (!Forward && InBlock == 0)
+        return std::max(Position - 1, 0);
+    // A window around Position, far longer than any cluster of a letter
+    // and its marks that a user meets, is looked at, not the whole line.
+    constexpr int Reach = 64;
+    const int From = std::max(0, InBlock - Reach);
+    const int To = std::min(Length, InBlock + Reach);
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, TMemoRows::Text(Block, From, To));
+    Finder.setPosition(InBlock - From);
+    const qsizetype Step = Forward ? Finder.toNextBoundary() : Finder.toPreviousBoundary();
+    if (Step < 0)
+        return Block.position() + (Forward ? To : From);
+    return Block.position() + From + static_cast<int>(Step);
+}
+
+void TMemo::MoveByCharacter(bool Forward, bool Select)
+{
+    int Position = FCursor.position();
+    if (!Select && FCursor.hasSelection())
+        // Without Shift, an arrow first puts the caret at that end of the
+        // selection.
+        Position = Forward ? FCursor.selectionEnd() : FCursor.selectionStart();
+    else
+        Position = CharacterStep(Position, Forward);
+    QTextCursor Cursor = FCursor;
+    PlaceCursor(Cursor, Position, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    FStickyX.reset();
+    MoveCaret(Cursor, true);
+    if (Select)
+        ShareSelection();
 }
 
 void TMemo::ShareSelection()
@@ -440,6 +499,7 @@ void TMemo::ShareSelection()
 void TMemo::MoveCaret(const QTextCursor& Cursor, bool Follow)
 {
     FCursor = Cursor;
+    FTypingRun = false;
     if (Follow)
         EnsureCaretVisible();
     RestartBlink();
@@ -552,13 +612,25 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     };
     const struct {
         Key::StandardKey Sequence;
+        bool Forward;
+        bool Select;
+    } Steps[] = {
+        {Key::MoveToNextChar, true, false},
+        {Key::MoveToPreviousChar, false, false},
+        {Key::SelectNextChar, true, true},
+        {Key::SelectPreviousChar, false, true},
+    };
+    for (const auto& Entry : Steps) {
+        if (Event->matches(Entry.Sequence)) {
+            MoveByCharacter(Entry.Forward, Entry.Select);
+            return true;
+        }
+    }
+    const struct {
+        Key::StandardKey Sequence;
         QTextCursor::MoveOperation Operation;
         bool Select;
     } Moves[] = {
-        {Key::MoveToNextChar, QTextCursor::Right, false},
-        {Key::MoveToPreviousChar, QTextCursor::Left, false},
-        {Key::SelectNextChar, QTextCursor::Right, true},
-        {Key::SelectPreviousChar, QTextCursor::Left, true},
         {Key::MoveToNextWord, QTextCursor::WordRight, false},
         {Key::MoveToPreviousWord, QTextCursor::WordLeft, false},
         {Key::SelectNextWord, QTextCursor::WordRight, true},
@@ -602,8 +674,12 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
         Cut();
     else if (Event->matches(Key::Paste))
         Paste();
-    else if (Event->matches(Key::Delete))
-        Erase(QTextCursor::NextCharacter);
+    else if (Event->matches(Key::Delete)) {
+        if (FCursor.hasSelection())
+            TypeText(QString());
+        else
+            Replace(FCursor.position(), CharacterStep(FCursor.position(), true), QString());
+    }
     else if (Event->matches(Key::DeleteEndOfWord))
         Erase(QTextCursor::NextWord);
     else if (Event->matches(Key::DeleteStartOfWord))
@@ -613,12 +689,15 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     else if (Event->matches(Key::InsertParagraphSeparator) || Event->matches(Key::InsertLineSeparator))
         TypeText(QStringLiteral("\n"));
     else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~Qt::ShiftModifier)) {
+        // Backspace takes one character back, a mark before its letter,
+        // and both halves of a character outside the basic plane.
+        const int Position = FCursor.position();
         if (FCursor.hasSelection())
             TypeText(QString());
-        else {
-            FCursor.deletePreviousChar();
-            FStickyX.reset();
-            MoveCaret(FCursor, true);
+        else if (Position > 0) {
+            const bool Pair = Position > 1 && FDocument->characterAt(Position - 1).isLowSurrogate() &&
+                              FDocument->characterAt(Position - 2).isHighSurrogate();
+            Replace(Position - (Pair ? 2 : 1), Position, QString());
         }
     } else
         return false;
@@ -637,7 +716,7 @@ void TMemo::keyPressEvent(QKeyEvent* Event)
         return;
     }
     if (IsTyping(Event)) {
-        TypeText(Event->text());
+        TypeText(Event->text(), true);
         Event->accept();
         return;
     }

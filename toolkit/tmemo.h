@@ -20,8 +20,8 @@ class QTextLayout;
 // lays out only the rows it is asked for or shows: writing into the first
 // rows of a line of a million characters costs what it costs in a short
 // one. It shows no scroll bars and scrolls by whole rows, to follow the
-// caret as the user types or moves it, and never on its own when the
-// program writes into it. Enter starts a new line; Tab leaves the box. The
+// caret wherever typing, a key, the mouse or a write of its lines puts it,
+// and at the wheel. Enter starts a new line; Tab leaves the box. The
 // selection shows while the box has the focus and is hidden otherwise. The
 // text lives in a QTextDocument, which keeps the undo history.
 class TMemo : public QAbstractScrollArea {
@@ -187,8 +187,23 @@ private:
     // Handles a standard edit or movement key; false when Event is none.
     bool HandleStandardKey(QKeyEvent* Event);
 
-    // Types Text over the selection, as the user does, and follows the caret.
-    void TypeText(const QString& Text);
+    // Types Text over the selection, as the user does, and follows the
+    // caret. Typing marks a character typed from the keyboard: characters
+    // typed one after another are undone together.
+    void TypeText(const QString& Text, bool Typing = false);
+
+    // Replaces the text from From to To (positions in the document) with
+    // Text, as one undoable edit unless it goes on a run of typing, and
+    // puts the caret behind it.
+    void Replace(int From, int To, const QString& Text, bool Typing = false);
+
+    // The position one character (a letter with its marks) after Position,
+    // or before it when not Forward; a line break counts as one. Looks at
+    // the text near Position only.
+    int CharacterStep(int Position, bool Forward);
+
+    // Moves the caret one character on or back, selecting when Select.
+    void MoveByCharacter(bool Forward, bool Select);
 
     // Puts the selection on the X11 selection clipboard, where there is one.
     void ShareSelection();
@@ -218,4 +233,6 @@ private:
     QBasicTimer FTripleClick;
     QPoint FTripleClickPoint;
     bool FSelectingWithMouse = false;
+    // True right after a character was typed, until the caret moves.
+    bool FTypingRun = false;
 };

@@ -63,4 +63,5 @@ void TMemoLines::Put(int Index, const QString& Text)
     Row->endEditBlock();
     Document->setUndoRedoEnabled(Undoable);
     FBox->SetTextCursor(*Row);
+    FBox->EnsureCaretVisible();
 }

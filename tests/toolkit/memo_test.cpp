@@ -117,7 +117,7 @@ private slots:
     void HomeAndEndStayInTheRow();
     void MouseClickPlacesCaretAndDragSelects();
     void DoubleClickSelectsAWord();
-    void FollowsTheCaretButNeverScrollsForAWrite();
+    void FollowsTheCaretOfWritesAndTyping();
     void WheelScrollsRows();
     void UndoRedoAndClipboard();
     void InputMethodCommitsText();
@@ -354,24 +354,29 @@ void TMemoTest::DoubleClickSelectsAWord()
     QCOMPARE(Memo->TextCursor().selectedText(), QStringLiteral("deux"));
 }
 
-void TMemoTest::FollowsTheCaretButNeverScrollsForAWrite()
+void TMemoTest::FollowsTheCaretOfWritesAndTyping()
 {
     QString Text = QStringLiteral("\n \n");
     for (int Line = 0; Line < 10; ++Line)
         Text += QStringLiteral("\nligne %1").arg(Line);
-    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Text);
+    // Two and a half rows show, as in the window.
+    const int RowHeight = QFontMetrics(QApplication::font()).lineSpacing();
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 2 * 2 + 4 + RowHeight * 5 / 2, Text);
     QVERIFY(Memo);
     QVERIFY(!Memo->PositionRect(0).isEmpty());
-    // The program writes a row far below the view: the view stays, though
-    // the caret is now out of it.
-    Memo->Lines().Put(9, QStringLiteral("x"));
-    const int Written = Caret(*Memo);
-    QVERIFY(!Memo->PositionRect(0).isEmpty());
-    QVERIFY(Memo->PositionRect(Written).isEmpty());
+    QVERIFY(!Memo->PositionRect(1).isEmpty());
+    // Only part of row 2 shows: written, it comes into view whole.
+    Memo->Lines().Put(2, QStringLiteral("11409"));
+    const QRect Written = Memo->PositionRect(Caret(*Memo));
+    QVERIFY(!Written.isEmpty());
+    QVERIFY(Written.bottom() < Memo->viewport()->height());
+    QVERIFY(Memo->PositionRect(0).isEmpty());
+    // The caret moved by the program alone leaves the view as it is.
+    PlaceCaret(*Memo, static_cast<int>(Text.size()));
+    QVERIFY(Memo->PositionRect(Caret(*Memo)).isEmpty());
     // The user types there: the view follows the caret.
     QTest::keyClicks(Memo.get(), QStringLiteral("y"));
     QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
-    QVERIFY(Memo->PositionRect(0).isEmpty());
     QTest::keyClick(Memo.get(), Qt::Key_Home, Qt::ControlModifier);
     QVERIFY(!Memo->PositionRect(0).isEmpty());
 }
