@@ -115,6 +115,8 @@ private slots:
     void WritesFindOnlyTheRowsTheyNeed();
     void ArrowsMoveByRowsKeepingTheColumn();
     void HomeAndEndStayInTheRow();
+    void CharacterKeysTakeWholeCharacters_data();
+    void CharacterKeysTakeWholeCharacters();
     void MouseClickPlacesCaretAndDragSelects();
     void DoubleClickSelectsAWord();
     void FollowsTheCaretOfWritesAndTyping();
@@ -316,6 +318,46 @@ void TMemoTest::HomeAndEndStayInTheRow()
     QTest::keyClick(Memo.get(), Qt::Key_Home);
     QTest::keyClick(Memo.get(), Qt::Key_End);
     QCOMPARE(Caret(*Memo), static_cast<int>(Words.size()));
+}
+
+void TMemoTest::CharacterKeysTakeWholeCharacters_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("Start");
+    QTest::addColumn<Qt::Key>("Key");
+    QTest::addColumn<QString>("After");
+    QTest::addColumn<int>("Caret");
+    // "e" with a combining acute accent, then an emoji (two UTF-16 units).
+    const QString Text = QStringLiteral("ae\u0301\U0001F600b\nc");
+    QTest::newRow("Right steps over a letter and its accent") << Text << 1 << Qt::Key_Right << Text << 3;
+    QTest::newRow("Right steps over an emoji") << Text << 3 << Qt::Key_Right << Text << 5;
+    QTest::newRow("Left steps back over an emoji") << Text << 5 << Qt::Key_Left << Text << 3;
+    QTest::newRow("Right steps over the line break") << Text << 6 << Qt::Key_Right << Text << 7;
+    QTest::newRow("Left at the start stays") << Text << 0 << Qt::Key_Left << Text << 0;
+    QTest::newRow("Delete takes the letter with its accent")
+        << Text << 1 << Qt::Key_Delete << QStringLiteral("a\U0001F600b\nc") << 1;
+    QTest::newRow("Backspace takes the accent alone")
+        << Text << 3 << Qt::Key_Backspace << QStringLiteral("ae\U0001F600b\nc") << 2;
+    QTest::newRow("Backspace takes a whole emoji") << Text << 5 << Qt::Key_Backspace
+                                                   << QStringLiteral("ae\u0301b\nc") << 3;
+    QTest::newRow("Backspace joins two lines") << Text << 7 << Qt::Key_Backspace
+                                               << QStringLiteral("ae\u0301\U0001F600bc") << 6;
+    QTest::newRow("Delete at the end does nothing") << Text << 8 << Qt::Key_Delete << Text << 8;
+}
+
+void TMemoTest::CharacterKeysTakeWholeCharacters()
+{
+    QFETCH(QString, Text);
+    QFETCH(int, Start);
+    QFETCH(Qt::Key, Key);
+    QFETCH(QString, After);
+    QFETCH(int, Caret);
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, Text);
+    QVERIFY(Memo);
+    PlaceCaret(*Memo, Start);
+    QTest::keyClick(Memo.get(), Key);
+    QCOMPARE(Memo->Text(), After);
+    QCOMPARE(::Caret(*Memo), Caret);
 }
 
 void TMemoTest::MouseClickPlacesCaretAndDragSelects()
