@@ -210,7 +210,7 @@ int TMemo::FullRows()
     return std::max(1, static_cast<int>((viewport()->height() - TopY()) / FRowHeight));
 }
 
-std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart)
+std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart, int PreeditAt)
 {
     const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
     const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
@@ -219,10 +219,14 @@ std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart)
     auto Layout =
         std::make_unique<QTextLayout>(TMemoRows::Text(Block, Span->Start, Span->Start + Span->Length), Rows().Font());
     Layout->setCacheEnabled(true);
+    QTextOption Option = Rows().RowOption(Block);
+    if (PreeditAt >= 0 && !FPreedit.isEmpty()) {
+        Layout->setPreeditArea(PreeditAt, FPreedit);
+        Option.setWrapMode(QTextOption::NoWrap);
+    }
     // Laid out wrapped, as when its rows were found, the row fits in one
     // line, with the spaces it ends on hanging past its edge as Qt hangs
     // them; should it not, it is laid out unwrapped rather than cut.
-    QTextOption Option = Rows().RowOption(Block);
     for (const QTextOption::WrapMode Mode : {Option.wrapMode(), QTextOption::NoWrap}) {
         Option.setWrapMode(Mode);
         Layout->setTextOption(Option);
@@ -233,7 +237,8 @@ std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart)
             Line.setLineWidth(Rows().Width());
             Line.setPosition(QPointF(0, 0));
         }
-        const bool Whole = !Line.isValid() || Line.textLength() == Layout->text().size();
+        const bool Whole = !Line.isValid() || Mode == QTextOption::NoWrap ||
+                           Line.textLength() == Layout->text().size();
         Layout->endLayout();
         if (Whole)
             break;
@@ -755,6 +760,15 @@ bool TMemo::event(QEvent* Event)
 
 void TMemo::inputMethodEvent(QInputMethodEvent* Event)
 {
+    FPreedit = Event->preeditString();
+    FPreeditCaret = static_cast<int>(FPreedit.size());
+    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes()) {
+        if (Attribute.type == QInputMethodEvent::Cursor)
+            FPreeditCaret = std::clamp(Attribute.start, 0, static_cast<int>(FPreedit.size()));
+    }
+    if (FPreedit.isEmpty())
+        FPreeditCaret = 0;
+    Repaint();
     if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
         if (Event->replacementLength() > 0) {
             const int From = std::clamp(FCursor.position() + Event->replacementStart(), 0,
@@ -815,8 +829,11 @@ void TMemo::paintEvent(QPaintEvent* Event)
     for (qreal Y = TopY(); Row && Y < viewport()->height(); Y += FRowHeight, Row = NextRow(*Row)) {
         if (Y + FRowHeight < Exposed.top() || Y > Exposed.bottom() + 1)
             continue;
+        const bool HoldsCaret = Row->Block == CaretRow.Block && Row->Row == CaretRow.Row;
         int Start = 0;
-        const std::unique_ptr<QTextLayout> Layout = LayOutRow(*Row, Start);
+        // The text an input method is composing shows at the caret.
+        const std::unique_ptr<QTextLayout> Layout =
+            LayOutRow(*Row, Start, HoldsCaret ? Caret - RowSpanAt(Caret).first : -1);
         const int Length = static_cast<int>(Layout->text().size());
         QList<QTextLayout::FormatRange> Selections;
         const int From = std::max(SelectionStart, Start) - Start;
@@ -830,8 +847,8 @@ void TMemo::paintEvent(QPaintEvent* Event)
             Selections << Range;
         }
         Layout->draw(&Painter, QPointF(Left, Y), Selections);
-        if (ShowCaret && Row->Block == CaretRow.Block && Row->Row == CaretRow.Row)
-            Layout->drawCursor(&Painter, QPointF(Left, Y), Caret - Start, CaretWidth);
+        if (ShowCaret && HoldsCaret)
+            Layout->drawCursor(&Painter, QPointF(Left, Y), Caret - Start + FPreeditCaret, CaretWidth);
     }
 }
 

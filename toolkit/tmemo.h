@@ -155,8 +155,9 @@ private:
     int FullRows();
 
     // Row laid out on its own for painting and measuring, with its start in
-    // the document in RowStart.
-    std::unique_ptr<QTextLayout> LayOutRow(TRowRef Row, int& RowStart);
+    // the document in RowStart; with the text an input method is composing
+    // at PreeditAt (from the row's start) when that is not negative.
+    std::unique_ptr<QTextLayout> LayOutRow(TRowRef Row, int& RowStart, int PreeditAt = -1);
 
     // The position in the document nearest X in row Row.
     int PositionInRow(TRowRef Row, qreal X);
@@ -233,6 +234,10 @@ private:
     QBasicTimer FTripleClick;
     QPoint FTripleClickPoint;
     bool FSelectingWithMouse = false;
+    // The text an input method is composing, not yet in the document, and
+    // the caret's place in it.
+    QString FPreedit;
+    int FPreeditCaret = 0;
     // True right after a character was typed, until the caret moves.
     bool FTypingRun = false;
 };

@@ -490,6 +490,15 @@ void TMemoTest::InputMethodCommitsText()
     QVERIFY(Memo->inputMethodQuery(Qt::ImEnabled).toBool());
     QCOMPARE(Memo->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral(" "));
     QCOMPARE(Memo->inputMethodQuery(Qt::ImCursorPosition).toInt(), 0);
+    // Text being composed shows, and is not in the text yet. (Without the
+    // focus, no blinking caret changes the picture meanwhile.)
+    Memo->clearFocus();
+    const QImage Before = Memo->viewport()->grab().toImage();
+    QInputMethodEvent Compose(QStringLiteral("e"), {});
+    QCoreApplication::sendEvent(Memo.get(), &Compose);
+    QCOMPARE(Memo->Text(), QStringLiteral("\n \n"));
+    QVERIFY(Memo->viewport()->grab().toImage() != Before);
+    Memo->setFocus();
     QInputMethodEvent Commit;
     Commit.setCommitString(QStringLiteral("é"));
     QCoreApplication::sendEvent(Memo.get(), &Commit);
