@@ -123,6 +123,7 @@ private slots:
     void WheelScrollsRows();
     void UndoRedoAndClipboard();
     void InputMethodCommitsText();
+    void RowsStayRightThroughAStormOfKeys();
 };
 
 void TMemoTest::RowsAreThoseOfQtsLayoutOfWholeLines_data()
@@ -505,6 +506,54 @@ void TMemoTest::InputMethodCommitsText()
     QCOMPARE(Memo->Text(), QStringLiteral("\né \n"));
     QCOMPARE(Memo->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
     QVERIFY(!Memo->inputMethodQuery(Qt::ImCursorRectangle).toRect().isEmpty());
+}
+
+void TMemoTest::RowsStayRightThroughAStormOfKeys()
+{
+    const std::unique_ptr<TMemo> Memo =
+        ShownMemo(145, 49, Words + QStringLiteral("\n") + Digits(3000, false) + QStringLiteral("\n \n"));
+    QVERIFY(Memo);
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } Keys[] = {
+        {Qt::Key_7, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_E, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Backspace, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Left, Qt::NoModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Up, Qt::NoModifier},
+        {Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_Home, Qt::NoModifier},
+        {Qt::Key_End, Qt::ShiftModifier},
+        {Qt::Key_PageDown, Qt::NoModifier},
+        {Qt::Key_PageUp, Qt::NoModifier},
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Backspace, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_V, Qt::ControlModifier},
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("un\n") + Digits(200, false));
+    // A fixed sequence, the same on every run: a linear congruential
+    // generator from a fixed seed.
+    quint32 State = 12345;
+    // Invariant: after each key the caret and the selection are inside the
+    // text, and the box shows its caret's row.
+    for (int Press = 0; Press < 1500; ++Press) {
+        State = State * 1664525u + 1013904223u;
+        const auto& Entry = Keys[(State >> 8) % std::size(Keys)];
+        QTest::keyClick(Memo.get(), Entry.Key, Entry.Modifiers);
+        const int Count = Memo->Document()->characterCount();
+        QVERIFY(Caret(*Memo) >= 0 && Caret(*Memo) < Count);
+        QVERIFY(Memo->TextCursor().anchor() >= 0 && Memo->TextCursor().anchor() < Count);
+        QVERIFY2(!Memo->PositionRect(Caret(*Memo)).isEmpty(), qPrintable(QStringLiteral("key %1").arg(Press)));
+    }
+    const QString Text = Memo->Text();
+    QCOMPARE(MemoRows(*Memo), QtRows(Text, Memo->Rows().Font(), Memo->Rows().Width()));
 }
 
 QTEST_MAIN(TMemoTest)
