@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
@@ -157,7 +158,7 @@ std::pair<int, int> TMemo::RowSpanAt(int Position)
 {
     const QTextBlock Block = FDocument->findBlock(Position);
     assert(Block.isValid());
-    const std::optional<TMemoRow> Row = FRows.Row(Block, FRows.RowOf(Block, Position - Block.position()));
+    const std::optional<TMemoRow> Row = Rows().Row(Block, Rows().RowOf(Block, Position - Block.position()));
     assert(Row);
     const int Start = Block.position() + Row->Start;
     return {Start, Start + Row->Length};
@@ -169,15 +170,15 @@ TMemo::TRowRef TMemo::Top()
     if (FTop.Block >= Blocks)
         FTop = {Blocks - 1, 0};
     const QTextBlock Block = FDocument->findBlockByNumber(FTop.Block);
-    if (FTop.Row > 0 && !FRows.Row(Block, FTop.Row))
-        FTop.Row = FRows.Count(Block) - 1;
+    if (FTop.Row > 0 && !Rows().Row(Block, FTop.Row))
+        FTop.Row = Rows().Count(Block) - 1;
     return FTop;
 }
 
 std::optional<TMemo::TRowRef> TMemo::NextRow(TRowRef Row)
 {
     const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    if (FRows.Row(Block, Row.Row + 1))
+    if (Rows().Row(Block, Row.Row + 1))
         return TRowRef{Row.Block, Row.Row + 1};
     if (Block.next().isValid())
         return TRowRef{Row.Block + 1, 0};
@@ -190,14 +191,14 @@ std::optional<TMemo::TRowRef> TMemo::PreviousRow(TRowRef Row)
         return TRowRef{Row.Block, Row.Row - 1};
     if (Row.Block == 0)
         return std::nullopt;
-    return TRowRef{Row.Block - 1, FRows.Count(FDocument->findBlockByNumber(Row.Block - 1)) - 1};
+    return TRowRef{Row.Block - 1, Rows().Count(FDocument->findBlockByNumber(Row.Block - 1)) - 1};
 }
 
 TMemo::TRowRef TMemo::RowAt(int Position)
 {
     const QTextBlock Block = FDocument->findBlock(Position);
     assert(Block.isValid());
-    return {Block.blockNumber(), FRows.RowOf(Block, Position - Block.position())};
+    return {Block.blockNumber(), Rows().RowOf(Block, Position - Block.position())};
 }
 
 qreal TMemo::TopY()
@@ -211,19 +212,23 @@ int TMemo::FullRows()
     return std::max(1, static_cast<int>((viewport()->height() - TopY()) / FRowHeight));
 }
 
-std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart)
+std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart, int PreeditAt)
 {
     const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    const std::optional<TMemoRow> Span = FRows.Row(Block, Row.Row);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
     assert(Span);
     RowStart = Block.position() + Span->Start;
     auto Layout =
-        std::make_unique<QTextLayout>(TMemoRows::Text(Block, Span->Start, Span->Start + Span->Length), FRows.Font());
+        std::make_unique<QTextLayout>(TMemoRows::Text(Block, Span->Start, Span->Start + Span->Length), Rows().Font());
     Layout->setCacheEnabled(true);
+    QTextOption Option = Rows().RowOption(Block);
+    if (PreeditAt >= 0 && !FPreedit.isEmpty()) {
+        Layout->setPreeditArea(PreeditAt, FPreedit);
+        Option.setWrapMode(QTextOption::NoWrap);
+    }
     // Laid out wrapped, as when its rows were found, the row fits in one
     // line, with the spaces it ends on hanging past its edge as Qt hangs
     // them; should it not, it is laid out unwrapped rather than cut.
-    QTextOption Option = FRows.RowOption(Block);
     for (const QTextOption::WrapMode Mode : {Option.wrapMode(), QTextOption::NoWrap}) {
         Option.setWrapMode(Mode);
         Layout->setTextOption(Option);
@@ -231,10 +236,11 @@ std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart)
         QTextLine Line = Layout->createLine();
         if (Line.isValid()) {
             Line.setLeadingIncluded(true);
-            Line.setLineWidth(FRows.Width());
+            Line.setLineWidth(Rows().Width());
             Line.setPosition(QPointF(0, 0));
         }
-        const bool Whole = !Line.isValid() || Line.textLength() == Layout->text().size();
+        const bool Whole = !Line.isValid() || Mode == QTextOption::NoWrap ||
+                           Line.textLength() == Layout->text().size();
         Layout->endLayout();
         if (Whole)
             break;
@@ -253,7 +259,7 @@ int TMemo::PositionInRow(TRowRef Row, qreal X)
     // the space: the position after it is the next row's start, and shows
     // there.
     const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    const bool LastOfLine = !FRows.Row(Block, Row.Row + 1);
+    const bool LastOfLine = !Rows().Row(Block, Row.Row + 1);
     if (!LastOfLine && Offset >= Length && Length > 0 && Layout->text().back().isSpace())
         Offset = Length - 1;
     return Start + std::clamp(Offset, 0, Length);
@@ -425,11 +431,69 @@ void TMemo::InsertFromMimeData(const QMimeData* Source)
         TypeText(Source->text());
 }
 
-void TMemo::TypeText(const QString& Text)
+void TMemo::TypeText(const QString& Text, bool Typing)
 {
-    FCursor.insertText(Text);
+    Replace(FCursor.selectionStart(), FCursor.selectionEnd(), Text, Typing);
+}
+
+void TMemo::Replace(int From, int To, const QString& Text, bool Typing)
+{
+    assert(0 <= From && From <= To && To < FDocument->characterCount());
+    QTextCursor Cursor(FDocument);
+    // Inside an edit block Qt does not analyse the whole line to place the
+    // cursor; characters typed in a row join one block, undone at once.
+    if (Typing && FTypingRun)
+        Cursor.joinPreviousEditBlock();
+    else
+        Cursor.beginEditBlock();
+    Cursor.setPosition(From);
+    Cursor.setPosition(To, QTextCursor::KeepAnchor);
+    Cursor.insertText(Text);
+    Cursor.endEditBlock();
     FStickyX.reset();
-    MoveCaret(FCursor, true);
+    MoveCaret(Cursor, true);
+    FTypingRun = Typing;
+}
+
+int TMemo::CharacterStep(int Position, bool Forward)
+{
+    const QTextBlock Block = FDocument->findBlock(Position);
+    assert(Block.isValid());
+    const int InBlock = Position - Block.position();
+    const int Length = Block.length() - 1;
+    // Across a line break, a step is the break itself.
+    if (Forward && InBlock >= Length)
+        return std::min(Position + 1, FDocument->characterCount() - 1);
+    if (!Forward && InBlock == 0)
+        return std::max(Position - 1, 0);
+    // A window around Position, far longer than any cluster of a letter
+    // and its marks that a user meets, is looked at, not the whole line.
+    constexpr int Reach = 64;
+    const int From = std::max(0, InBlock - Reach);
+    const int To = std::min(Length, InBlock + Reach);
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, TMemoRows::Text(Block, From, To));
+    Finder.setPosition(InBlock - From);
+    const qsizetype Step = Forward ? Finder.toNextBoundary() : Finder.toPreviousBoundary();
+    if (Step < 0)
+        return Block.position() + (Forward ? To : From);
+    return Block.position() + From + static_cast<int>(Step);
+}
+
+void TMemo::MoveByCharacter(bool Forward, bool Select)
+{
+    int Position = FCursor.position();
+    if (!Select && FCursor.hasSelection())
+        // Without Shift, an arrow first puts the caret at that end of the
+        // selection.
+        Position = Forward ? FCursor.selectionEnd() : FCursor.selectionStart();
+    else
+        Position = CharacterStep(Position, Forward);
+    QTextCursor Cursor = FCursor;
+    PlaceCursor(Cursor, Position, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    FStickyX.reset();
+    MoveCaret(Cursor, true);
+    if (Select)
+        ShareSelection();
 }
 
 void TMemo::ShareSelection()
@@ -442,6 +506,7 @@ void TMemo::ShareSelection()
 void TMemo::MoveCaret(const QTextCursor& Cursor, bool Follow)
 {
     FCursor = Cursor;
+    FTypingRun = false;
     if (Follow)
         EnsureCaretVisible();
     RestartBlink();
@@ -467,7 +532,11 @@ void TMemo::Repaint()
 
 void TMemo::UpdateMetrics()
 {
-    const qreal Width = std::max<qreal>(1, viewport()->width() - 2 * FDocument->documentMargin());
+    // The viewport fills the box inside its frame; its own size lags
+    // behind while the box is hidden.
+    const qreal Width = std::max<qreal>(1, contentsRect().width() - 2 * FDocument->documentMargin());
+    if (font() == FRows.Font() && Width == FRows.Width())
+        return;
     FRows.SetMetrics(font(), Width);
     QTextLayout Probe(QStringLiteral(" "), font());
     Probe.beginLayout();
@@ -480,7 +549,7 @@ void TMemo::UpdateMetrics()
 
 void TMemo::DocumentChanged(int From, int /*Removed*/, int Added)
 {
-    FRows.Forget(From, Added);
+    Rows().Forget(From, Added);
     Repaint();
     updateMicroFocus();
     emit CaretChanged();
@@ -508,7 +577,7 @@ void TMemo::MoveVertically(int Rows, bool Select)
         Row = *Next;
     }
     QTextCursor Cursor = FCursor;
-    Cursor.setPosition(PositionInRow(Row, X), Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    PlaceCursor(Cursor, PositionInRow(Row, X), Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     MoveCaret(Cursor, true);
     FStickyX = X;
 }
@@ -527,7 +596,7 @@ void TMemo::MoveToRowEdge(bool End, bool Select)
             Position = Stop - 1;
     }
     QTextCursor Cursor = FCursor;
-    Cursor.setPosition(Position, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    PlaceCursor(Cursor, Position, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     FStickyX.reset();
     MoveCaret(Cursor, true);
 }
@@ -550,13 +619,25 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     };
     const struct {
         Key::StandardKey Sequence;
+        bool Forward;
+        bool Select;
+    } Steps[] = {
+        {Key::MoveToNextChar, true, false},
+        {Key::MoveToPreviousChar, false, false},
+        {Key::SelectNextChar, true, true},
+        {Key::SelectPreviousChar, false, true},
+    };
+    for (const auto& Entry : Steps) {
+        if (Event->matches(Entry.Sequence)) {
+            MoveByCharacter(Entry.Forward, Entry.Select);
+            return true;
+        }
+    }
+    const struct {
+        Key::StandardKey Sequence;
         QTextCursor::MoveOperation Operation;
         bool Select;
     } Moves[] = {
-        {Key::MoveToNextChar, QTextCursor::Right, false},
-        {Key::MoveToPreviousChar, QTextCursor::Left, false},
-        {Key::SelectNextChar, QTextCursor::Right, true},
-        {Key::SelectPreviousChar, QTextCursor::Left, true},
         {Key::MoveToNextWord, QTextCursor::WordRight, false},
         {Key::MoveToPreviousWord, QTextCursor::WordLeft, false},
         {Key::SelectNextWord, QTextCursor::WordRight, true},
@@ -600,8 +681,12 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
         Cut();
     else if (Event->matches(Key::Paste))
         Paste();
-    else if (Event->matches(Key::Delete))
-        Erase(QTextCursor::NextCharacter);
+    else if (Event->matches(Key::Delete)) {
+        if (FCursor.hasSelection())
+            TypeText(QString());
+        else
+            Replace(FCursor.position(), CharacterStep(FCursor.position(), true), QString());
+    }
     else if (Event->matches(Key::DeleteEndOfWord))
         Erase(QTextCursor::NextWord);
     else if (Event->matches(Key::DeleteStartOfWord))
@@ -611,12 +696,15 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     else if (Event->matches(Key::InsertParagraphSeparator) || Event->matches(Key::InsertLineSeparator))
         TypeText(QStringLiteral("\n"));
     else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~Qt::ShiftModifier)) {
+        // Backspace takes one character back, a mark before its letter,
+        // and both halves of a character outside the basic plane.
+        const int Position = FCursor.position();
         if (FCursor.hasSelection())
             TypeText(QString());
-        else {
-            FCursor.deletePreviousChar();
-            FStickyX.reset();
-            MoveCaret(FCursor, true);
+        else if (Position > 0) {
+            const bool Pair = Position > 1 && FDocument->characterAt(Position - 1).isLowSurrogate() &&
+                              FDocument->characterAt(Position - 2).isHighSurrogate();
+            Replace(Position - (Pair ? 2 : 1), Position, QString());
         }
     } else
         return false;
@@ -635,7 +723,7 @@ void TMemo::keyPressEvent(QKeyEvent* Event)
         return;
     }
     if (IsTyping(Event)) {
-        TypeText(Event->text());
+        TypeText(Event->text(), true);
         Event->accept();
         return;
     }
@@ -674,13 +762,22 @@ bool TMemo::event(QEvent* Event)
 
 void TMemo::inputMethodEvent(QInputMethodEvent* Event)
 {
+    FPreedit = Event->preeditString();
+    FPreeditCaret = static_cast<int>(FPreedit.size());
+    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes()) {
+        if (Attribute.type == QInputMethodEvent::Cursor)
+            FPreeditCaret = std::clamp(Attribute.start, 0, static_cast<int>(FPreedit.size()));
+    }
+    if (FPreedit.isEmpty())
+        FPreeditCaret = 0;
+    Repaint();
     if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
         if (Event->replacementLength() > 0) {
             const int From = std::clamp(FCursor.position() + Event->replacementStart(), 0,
                                         FDocument->characterCount() - 1);
             const int To = std::clamp(From + Event->replacementLength(), 0, FDocument->characterCount() - 1);
-            FCursor.setPosition(From);
-            FCursor.setPosition(To, QTextCursor::KeepAnchor);
+            PlaceCursor(FCursor, From);
+            PlaceCursor(FCursor, To, QTextCursor::KeepAnchor);
         }
         TypeText(Event->commitString());
     }
@@ -734,8 +831,11 @@ void TMemo::paintEvent(QPaintEvent* Event)
     for (qreal Y = TopY(); Row && Y < viewport()->height(); Y += FRowHeight, Row = NextRow(*Row)) {
         if (Y + FRowHeight < Exposed.top() || Y > Exposed.bottom() + 1)
             continue;
+        const bool HoldsCaret = Row->Block == CaretRow.Block && Row->Row == CaretRow.Row;
         int Start = 0;
-        const std::unique_ptr<QTextLayout> Layout = LayOutRow(*Row, Start);
+        // The text an input method is composing shows at the caret.
+        const std::unique_ptr<QTextLayout> Layout =
+            LayOutRow(*Row, Start, HoldsCaret ? Caret - RowSpanAt(Caret).first : -1);
         const int Length = static_cast<int>(Layout->text().size());
         QList<QTextLayout::FormatRange> Selections;
         const int From = std::max(SelectionStart, Start) - Start;
@@ -749,8 +849,8 @@ void TMemo::paintEvent(QPaintEvent* Event)
             Selections << Range;
         }
         Layout->draw(&Painter, QPointF(Left, Y), Selections);
-        if (ShowCaret && Row->Block == CaretRow.Block && Row->Row == CaretRow.Row)
-            Layout->drawCursor(&Painter, QPointF(Left, Y), Caret - Start, CaretWidth);
+        if (ShowCaret && HoldsCaret)
+            Layout->drawCursor(&Painter, QPointF(Left, Y), Caret - Start + FPreeditCaret, CaretWidth);
     }
 }
 
@@ -812,7 +912,7 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
             Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         } else {
             const bool Extend = Event->modifiers() & Qt::ShiftModifier;
-            Cursor.setPosition(PositionAt(Point), Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            PlaceCursor(Cursor, PositionAt(Point), Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
             FSelectingWithMouse = true;
         }
         FStickyX.reset();
@@ -821,7 +921,7 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
     } else if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         // X11's middle click pastes the selection where it clicks.
         QTextCursor Cursor = FCursor;
-        Cursor.setPosition(PositionAt(Point));
+        PlaceCursor(Cursor, PositionAt(Point));
         FCursor = Cursor;
         InsertFromMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
         Event->accept();
@@ -843,7 +943,7 @@ void TMemo::mouseMoveEvent(QMouseEvent* Event)
     else if (Point.y() >= viewport()->height())
         ScrollRows(1);
     QTextCursor Cursor = FCursor;
-    Cursor.setPosition(PositionAt(Point), QTextCursor::KeepAnchor);
+    PlaceCursor(Cursor, PositionAt(Point), QTextCursor::KeepAnchor);
     MoveCaret(Cursor, false);
     Event->accept();
 }
@@ -867,7 +967,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event)
     }
     const QPoint Point = Event->position().toPoint();
     QTextCursor Cursor = FCursor;
-    Cursor.setPosition(PositionAt(Point));
+    PlaceCursor(Cursor, PositionAt(Point));
     Cursor.select(QTextCursor::WordUnderCursor);
     FStickyX.reset();
     MoveCaret(Cursor, true);

@@ -20,8 +20,8 @@ class QTextLayout;
 // lays out only the rows it is asked for or shows: writing into the first
 // rows of a line of a million characters costs what it costs in a short
 // one. It shows no scroll bars and scrolls by whole rows, to follow the
-// caret as the user types or moves it, and never on its own when the
-// program writes into it. Enter starts a new line; Tab leaves the box. The
+// caret wherever typing, a key, the mouse or a write of its lines puts it,
+// and at the wheel. Enter starts a new line; Tab leaves the box. The
 // selection shows while the box has the focus and is hidden otherwise. The
 // text lives in a QTextDocument, which keeps the undo history.
 class TMemo : public QAbstractScrollArea {
@@ -60,8 +60,13 @@ public:
     // undoable step; the box scrolls to show the caret.
     void InsertText(const QString& Text);
 
-    // The rows of the text, as the box shows them, at its present width.
-    TMemoRows& Rows() { return FRows; }
+    // The rows of the text, as the box shows them, at its present width
+    // and font.
+    TMemoRows& Rows()
+    {
+        UpdateMetrics();
+        return FRows;
+    }
 
     // The row of the text holding Position (a position in the document,
     // from 0 to its character count - 1): its start and end in the
@@ -150,8 +155,9 @@ private:
     int FullRows();
 
     // Row laid out on its own for painting and measuring, with its start in
-    // the document in RowStart.
-    std::unique_ptr<QTextLayout> LayOutRow(TRowRef Row, int& RowStart);
+    // the document in RowStart; with the text an input method is composing
+    // at PreeditAt (from the row's start) when that is not negative.
+    std::unique_ptr<QTextLayout> LayOutRow(TRowRef Row, int& RowStart, int PreeditAt = -1);
 
     // The position in the document nearest X in row Row.
     int PositionInRow(TRowRef Row, qreal X);
@@ -159,7 +165,7 @@ private:
     // Runs the lines in the box's layout direction.
     void FollowLayoutDirection();
 
-    // Lays rows out at the viewport's present width and the font.
+    // Lays rows out at the box's present width and font, if they changed.
     void UpdateMetrics();
 
     // Follows a change of the document.
@@ -182,8 +188,23 @@ private:
     // Handles a standard edit or movement key; false when Event is none.
     bool HandleStandardKey(QKeyEvent* Event);
 
-    // Types Text over the selection, as the user does, and follows the caret.
-    void TypeText(const QString& Text);
+    // Types Text over the selection, as the user does, and follows the
+    // caret. Typing marks a character typed from the keyboard: characters
+    // typed one after another are undone together.
+    void TypeText(const QString& Text, bool Typing = false);
+
+    // Replaces the text from From to To (positions in the document) with
+    // Text, as one undoable edit unless it goes on a run of typing, and
+    // puts the caret behind it.
+    void Replace(int From, int To, const QString& Text, bool Typing = false);
+
+    // The position one character (a letter with its marks) after Position,
+    // or before it when not Forward; a line break counts as one. Looks at
+    // the text near Position only.
+    int CharacterStep(int Position, bool Forward);
+
+    // Moves the caret one character on or back, selecting when Select.
+    void MoveByCharacter(bool Forward, bool Select);
 
     // Puts the selection on the X11 selection clipboard, where there is one.
     void ShareSelection();
@@ -213,4 +234,10 @@ private:
     QBasicTimer FTripleClick;
     QPoint FTripleClickPoint;
     bool FSelectingWithMouse = false;
+    // The text an input method is composing, not yet in the document, and
+    // the caret's place in it.
+    QString FPreedit;
+    int FPreeditCaret = 0;
+    // True right after a character was typed, until the caret moves.
+    bool FTypingRun = false;
 };

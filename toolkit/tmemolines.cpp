@@ -31,8 +31,8 @@ std::optional<QTextCursor> TMemoLines::SelectRow(int Index) const
     for (QTextBlock Block = FBox->Document()->begin(); Block.isValid(); Block = Block.next()) {
         if (const std::optional<TMemoRow> Row = FBox->Rows().Row(Block, Index - FirstRow)) {
             QTextCursor Cursor(Block);
-            Cursor.setPosition(Block.position() + Row->Start);
-            Cursor.setPosition(Block.position() + Row->Start + Row->Length, QTextCursor::KeepAnchor);
+            PlaceCursor(Cursor, Block.position() + Row->Start);
+            PlaceCursor(Cursor, Block.position() + Row->Start + Row->Length, QTextCursor::KeepAnchor);
             return Cursor;
         }
         FirstRow += FBox->Rows().Count(Block);
@@ -56,7 +56,12 @@ void TMemoLines::Put(int Index, const QString& Text)
     // history behind (which would grow with every write).
     const bool Undoable = Document->isUndoRedoEnabled();
     Document->setUndoRedoEnabled(false);
+    // Inside an edit block Qt does not analyse the whole line to place the
+    // cursor again.
+    Row->beginEditBlock();
     Row->insertText(Text);
+    Row->endEditBlock();
     Document->setUndoRedoEnabled(Undoable);
     FBox->SetTextCursor(*Row);
+    FBox->EnsureCaretVisible();
 }

@@ -25,7 +25,8 @@ public:
 
     // Writes Text over row Index (from 0): selects that row's text, without
     // its line break, and replaces it with Text; the caret ends behind
-    // Text, and the box does not scroll. The write cannot be undone and
+    // Text, and the box scrolls to show it, as it follows the caret
+    // wherever it goes. The write cannot be undone and
     // empties the box's undo history. When the box has no row Index, does
     // nothing and adds no row. Finds the rows up to Index only.
     void Put(int Index, const QString& Text);

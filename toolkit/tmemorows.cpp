@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -28,11 +27,16 @@ public:
 
 namespace {
 
-// True when Text allows a line break anywhere before its end. Qt wraps a
-// text without one, at word boundaries, in time that grows with the square
-// of its length; wrapping it anywhere gives the same rows in linear time.
+// True when Text may wrap at a word boundary somewhere before its end:
+// where the Unicode rules allow a line break, or after any white space, as
+// Qt's layout also breaks there (after the space in "7777777 7777777",
+// which the rules keep together). Qt wraps a text with neither, at word
+// boundaries, in time that grows with the square of its length; wrapping
+// it anywhere gives the same rows in linear time.
 bool HasBreakInside(const QString& Text)
 {
+    if (std::any_of(Text.begin(), Text.end(), [](QChar Character) { return Character.isSpace(); }))
+        return true;
     QTextBoundaryFinder Finder(QTextBoundaryFinder::Line, Text);
     const qsizetype First = Finder.toNextBoundary();
     return First >= 0 && First < Text.size();
@@ -43,12 +47,31 @@ bool HasBreakInside(const QString& Text)
 QString TMemoRows::Text(const QTextBlock& Block, int From, int To)
 {
     assert(0 <= From && From <= To && To < Block.length());
-    if (From == To)
-        return QString();
-    QTextCursor Cursor(Block);
-    Cursor.setPosition(Block.position() + From);
-    Cursor.setPosition(Block.position() + To, QTextCursor::KeepAnchor);
-    return Cursor.selectedText();
+    QString Text;
+    Text.reserve(To - From);
+    // The pieces of the line that hold part of the stretch, read piece by
+    // piece: a cursor would have Qt analyse the whole line first.
+    // Invariant: Text holds the stretch's characters before Piece.
+    for (QTextBlock::iterator Piece = Block.begin(); !Piece.atEnd() && Text.size() < To - From; ++Piece) {
+        const QTextFragment Fragment = Piece.fragment();
+        const int Start = Fragment.position() - Block.position();
+        const int End = Start + Fragment.length();
+        if (End <= From || Start >= To)
+            continue;
+        const int Skip = std::max(From - Start, 0);
+        const int Take = std::min(End, To) - Start - Skip;
+        // Qt hands a piece out only whole, by copy: a piece much longer
+        // than the stretch is read character by character instead.
+        if (Fragment.length() <= 4 * Take + 64) {
+            Text += QStringView(Fragment.text()).mid(Skip, Take);
+        } else {
+            const QTextDocument* Document = Block.document();
+            // Invariant: Text holds the piece's characters before Position.
+            for (int Position = Fragment.position() + Skip; Position < Fragment.position() + Skip + Take; ++Position)
+                Text += Document->characterAt(Position);
+        }
+    }
+    return Text;
 }
 
 TMemoRows::TMemoRows(const QTextDocument* Document)
@@ -195,6 +218,12 @@ int TMemoRows::RowOf(const QTextBlock& Block, int Position)
     return std::max(0, static_cast<int>(After - Rows.Starts.begin()) - 1);
 }
 
+int TMemoRows::Found(const QTextBlock& Block) const
+{
+    const auto* Rows = static_cast<const TBlockRows*>(Block.userData());
+    return Rows != nullptr && Rows->Generation == FGeneration ? static_cast<int>(Rows->Starts.size()) : 0;
+}
+
 QTextOption TMemoRows::RowOption(const QTextBlock& Block) const
 {
     QTextOption Option;
@@ -202,4 +231,13 @@ QTextOption TMemoRows::RowOption(const QTextBlock& Block) const
     const auto* Rows = static_cast<const TBlockRows*>(Block.userData());
     Option.setTextDirection(Rows != nullptr ? Rows->Direction : Block.textDirection());
     return Option;
+}
+
+void PlaceCursor(QTextCursor& Cursor, int Position, QTextCursor::MoveMode Mode)
+{
+    // Qt skips that analysis inside an edit block; an edit block that
+    // changes nothing leaves the document and its undo history as they were.
+    Cursor.beginEditBlock();
+    Cursor.setPosition(Position, Mode);
+    Cursor.endEditBlock();
 }

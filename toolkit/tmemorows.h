@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QTextCursor>
 #include <QTextOption>
 
 #include <optional>
@@ -53,6 +54,9 @@ public:
     // the block's rows up to there.
     int RowOf(const QTextBlock& Block, int Position);
 
+    // How many rows of Block have been found so far, without finding more.
+    int Found(const QTextBlock& Block) const;
+
     // The options to lay one row of Block out with for painting it: in the
     // line's direction (the document's, when it sets one), wrapped at words.
     QTextOption RowOption(const QTextBlock& Block) const;
@@ -87,3 +91,9 @@ private:
     // found under.
     quint64 FGeneration = 1;
 };
+
+// Moves Cursor to Position (a position in its document) as
+// QTextCursor::setPosition does with Mode, without the analysis of the
+// whole line that Qt makes to remember the caret's x: for a line of a
+// million characters that costs about 10 ms on each move.
+void PlaceCursor(QTextCursor& Cursor, int Position, QTextCursor::MoveMode Mode = QTextCursor::MoveAnchor);

@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -20,7 +19,6 @@
 #include "core/errors.h"
 #include "support/modalprobe.h"
 #include "support/tloopguard.h"
-#include "toolkit/overlongword.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tbutton.h"
@@ -84,14 +82,10 @@ private slots:
     void MemoPutWritesRowsAsShown();
     void MemoCountsWrappedRows();
     void MemoPutOnWrappedRowAddsNoLine();
-    void MemoPutKeepsLayoutOfLinesAfterIt_data();
-    void MemoPutKeepsLayoutOfLinesAfterIt();
     void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data();
     void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh();
-    void MemoIsWrappedWithoutScrollBarsAndTabLeaves();
+    void MemoHasNoScrollBarsAndEnterStartsALine();
     void MemoPutLeavesNoUndoHistory();
-    void MemoWrapsAnywhereWhileALineHoldsAnOverlongWord_data();
-    void MemoWrapsAnywhereWhileALineHoldsAnOverlongWord();
     void EditHasNoLengthLimit();
     void EditSelectsAllOnKeyboardFocus_data();
     void EditSelectsAllOnKeyboardFocus();
@@ -161,9 +155,9 @@ void TControlsTest::MemoPutWritesRowsAsShown()
     QFETCH(QString, After);
     TMemo Memo;
     Memo.resize(200, 100);
-    Memo.setPlainText(Before);
+    Memo.SetText(Before);
     Memo.Lines().Put(Index, Text);
-    QCOMPARE(Memo.toPlainText(), After);
+    QCOMPARE(Memo.Text(), After);
 }
 
 void TControlsTest::MemoCountsWrappedRows()
@@ -172,8 +166,8 @@ void TControlsTest::MemoCountsWrappedRows()
     Memo.resize(120, 100);
     Memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Memo));
-    Memo.setPlainText(QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\nfin"));
-    QCOMPARE(Memo.document()->blockCount(), 2);
+    Memo.SetText(QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\nfin"));
+    QCOMPARE(Memo.Document()->blockCount(), 2);
     const int Rows = Memo.Lines().Count();
     QVERIFY2(Rows >= 4, qPrintable(QStringLiteral("rows: %1").arg(Rows)));
     QCOMPARE(Memo.Lines().Strings(Rows - 1), QStringLiteral("fin"));
@@ -182,7 +176,7 @@ void TControlsTest::MemoCountsWrappedRows()
     QString Joined;
     for (int Row = 0; Row < Rows - 1; ++Row)
         Joined += Memo.Lines().Strings(Row);
-    QCOMPARE(Joined, Memo.document()->firstBlock().text());
+    QCOMPARE(Joined, Memo.Document()->firstBlock().text());
 }
 
 void TControlsTest::MemoPutOnWrappedRowAddsNoLine()
@@ -192,53 +186,18 @@ void TControlsTest::MemoPutOnWrappedRowAddsNoLine()
     Memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Memo));
     const QString Line = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
-    Memo.setPlainText(Line + QStringLiteral("\nfin"));
+    Memo.SetText(Line + QStringLiteral("\nfin"));
     const QString Row0 = Memo.Lines().Strings(0);
     const QString Row1 = Memo.Lines().Strings(1);
     QVERIFY(!Row1.isEmpty());
     Memo.Lines().Put(1, QStringLiteral("XYZ"));
-    QCOMPARE(Memo.document()->blockCount(), 2);
-    const QString First = Memo.document()->firstBlock().text();
+    QCOMPARE(Memo.Document()->blockCount(), 2);
+    const QString First = Memo.Document()->firstBlock().text();
     QCOMPARE(First, Row0 + QStringLiteral("XYZ") + Line.mid(Row0.size() + Row1.size()));
-    QCOMPARE(Memo.document()->lastBlock().text(), QStringLiteral("fin"));
+    QCOMPARE(Memo.Document()->lastBlock().text(), QStringLiteral("fin"));
 }
 
-void TControlsTest::MemoPutKeepsLayoutOfLinesAfterIt_data()
-{
-    QTest::addColumn<QString>("Before");
-    QTest::addColumn<int>("Index");
-    QTest::addColumn<QString>("Text");
-    const QString Long = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
-    // Each write removes more characters than are left in its line, so that
-    // a change reckoned as running over the removed and the added
-    // characters would reach into the long line after it.
-    QTest::newRow("shorter number over the last factor") << "\n10821\n11409\n" + Long << 2 << "5";
-    QTest::newRow("row emptied") << "\n10821\n" + Long << 1 << "";
-}
 
-void TControlsTest::MemoPutKeepsLayoutOfLinesAfterIt()
-{
-    QFETCH(QString, Before);
-    QFETCH(int, Index);
-    QFETCH(QString, Text);
-    TMemo Memo;
-    Memo.resize(120, 100);
-    Memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
-    Memo.setPlainText(Before);
-    const int Rows = Memo.Lines().Count();
-    const QString Row = Memo.Lines().Strings(Index);
-    const int LongRows = Memo.document()->lastBlock().layout()->lineCount();
-    QVERIFY2(LongRows >= 2, qPrintable(QStringLiteral("rows of the long line: %1").arg(LongRows)));
-    QString After = Before;
-    After.replace(Before.indexOf(Row), Row.size(), Text);
-    Memo.Lines().Put(Index, Text);
-    QCOMPARE(Memo.toPlainText(), After);
-    // The long line was not touched: it keeps its rows without being laid
-    // out again, and the box shows as many rows as before.
-    QCOMPARE(Memo.document()->lastBlock().layout()->lineCount(), LongRows);
-    QCOMPARE(Memo.Lines().Count(), Rows);
-}
 
 void TControlsTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data()
 {
@@ -271,107 +230,68 @@ void TControlsTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh()
     Memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Memo));
     Memo.setFocus();
-    Memo.setPlainText(Before);
-    QVERIFY(Memo.Lines().Count() > Memo.document()->blockCount());
-    QTextCursor Cursor(Memo.document());
+    Memo.SetText(Before);
+    QVERIFY(Memo.Lines().Count() > Memo.Document()->blockCount());
+    QTextCursor Cursor(Memo.Document());
     Cursor.setPosition(Start);
     Cursor.setPosition(End, QTextCursor::KeepAnchor);
-    Memo.setTextCursor(Cursor);
+    Memo.SetTextCursor(Cursor);
     if (Typed.isEmpty())
         QTest::keyClick(&Memo, Qt::Key_Backspace);
     else if (Typed.contains(QLatin1Char('\n')))
-        Memo.insertPlainText(Typed);
+        Memo.InsertText(Typed);
     else
         QTest::keyClicks(&Memo, Typed);
     if (Undone)
         QTest::keyClick(&Memo, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(Memo.toPlainText() == Before, Undone);
+    QCOMPARE(Memo.Text() == Before, Undone);
     TMemo Fresh;
     Fresh.resize(120, 100);
     Fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Fresh));
-    Fresh.setPlainText(Memo.toPlainText());
+    Fresh.SetText(Memo.Text());
     const int Rows = Fresh.Lines().Count();
     QCOMPARE(Memo.Lines().Count(), Rows);
     for (int Row = 0; Row < Rows; ++Row)
         QCOMPARE(Memo.Lines().Strings(Row), Fresh.Lines().Strings(Row));
-    // Qt scrolls the box by the rows it has counted for each line.
-    QCOMPARE(Memo.document()->lineCount(), Rows);
 }
 
-void TControlsTest::MemoIsWrappedWithoutScrollBarsAndTabLeaves()
+void TControlsTest::MemoHasNoScrollBarsAndEnterStartsALine()
 {
     TMemo Memo;
-    QCOMPARE(Memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(Memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(Memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QVERIFY(Memo.tabChangesFocus());
-    QVERIFY(!Memo.isReadOnly());
-    Memo.setPlainText(QStringLiteral("ab"));
-    QTextCursor Cursor = Memo.textCursor();
+    Memo.SetText(QStringLiteral("ab"));
+    QTextCursor Cursor = Memo.TextCursor();
     Cursor.setPosition(1);
-    Memo.setTextCursor(Cursor);
+    Memo.SetTextCursor(Cursor);
     QTest::keyClick(&Memo, Qt::Key_Return);
-    QCOMPARE(Memo.toPlainText(), QStringLiteral("a\nb"));
+    QCOMPARE(Memo.Text(), QStringLiteral("a\nb"));
+    QTest::keyClick(&Memo, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&Memo, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(Memo.Text(), QStringLiteral("a\n\n\nb"));
+    QCOMPARE(Memo.Document()->blockCount(), 4);
 }
 
 void TControlsTest::MemoPutLeavesNoUndoHistory()
 {
     TMemo Memo;
     Memo.resize(200, 100);
-    Memo.setPlainText(QStringLiteral("\n \n"));
+    Memo.SetText(QStringLiteral("\n \n"));
     QTest::keyClicks(&Memo, QStringLiteral("ab"));
-    QVERIFY(Memo.document()->isUndoAvailable());
+    QVERIFY(Memo.Document()->isUndoAvailable());
     // Written 10 000 times, a line would leave as many undo steps behind.
     for (int Round = 0; Round < 100; ++Round)
         Memo.Lines().Put(1, QString::number(Round));
-    QVERIFY(!Memo.document()->isUndoAvailable());
-    QVERIFY(Memo.document()->isUndoRedoEnabled());
+    QVERIFY(!Memo.Document()->isUndoAvailable());
+    QVERIFY(Memo.Document()->isUndoRedoEnabled());
     QCOMPARE(Memo.Lines().Strings(1), QStringLiteral("99"));
     // The user's own typing can be undone again afterwards.
     QTest::keyClicks(&Memo, QStringLiteral("c"));
-    QVERIFY(Memo.document()->isUndoAvailable());
+    QVERIFY(Memo.Document()->isUndoAvailable());
 }
 
-void TControlsTest::MemoWrapsAnywhereWhileALineHoldsAnOverlongWord_data()
-{
-    QTest::addColumn<QString>("Before");
-    QTest::addColumn<QString>("Typed");
-    QTest::addColumn<QTextOption::WrapMode>("Mode");
-    const QString Digits(2000, QLatin1Char('7'));
-    QString Spaced = Digits;
-    for (qsizetype Index = 7; Index < Spaced.size(); Index += 8)
-        Spaced[Index] = QLatin1Char(' ');
-    const QTextOption::WrapMode Words = QTextOption::WrapAtWordBoundaryOrAnywhere;
-    const QTextOption::WrapMode Anywhere = QTextOption::WrapAnywhere;
-    // The caret is at the end of the text when Typed is typed.
-    QTest::newRow("words") << "un deux trois\nquatre"
-                           << "" << Words;
-    QTest::newRow("2000 digits with spaces") << Spaced << "" << Words;
-    QTest::newRow("2000 digits") << "un deux\n" + Digits + "\nfin"
-                                 << "" << Anywhere;
-    QTest::newRow("2000 digits typed on") << Digits.left(OverlongWordLength - 1) << "77" << Anywhere;
-    QTest::newRow("a space and digits typed after 2000 digits") << Digits << QStringLiteral(" 7777") << Anywhere;
-}
 
-void TControlsTest::MemoWrapsAnywhereWhileALineHoldsAnOverlongWord()
-{
-    QFETCH(QString, Before);
-    QFETCH(QString, Typed);
-    QFETCH(QTextOption::WrapMode, Mode);
-    TMemo Memo;
-    Memo.resize(200, 100);
-    Memo.setPlainText(Before);
-    Memo.moveCursor(QTextCursor::End);
-    QTest::keyClicks(&Memo, Typed);
-    QCOMPARE(Memo.document()->defaultTextOption().wrapMode(), Mode);
-    // Once no line holds an overlong word any more, words wrap again.
-    Memo.setFocus();
-    QTest::keyClick(&Memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(&Memo, QStringLiteral("un deux"));
-    QCOMPARE(Memo.toPlainText(), QStringLiteral("un deux"));
-    QCOMPARE(Memo.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-}
 
 void TControlsTest::EditHasNoLengthLimit()
 {
@@ -486,13 +406,13 @@ void TControlsTest::AltCharacterDoesNothingInBoxes()
     Edit.SetText(QStringLiteral("123456789"));
     Edit.selectAll();
     TMemo Memo;
-    Memo.setPlainText(QStringLiteral("\n \n"));
-    QTextCursor Cursor = Memo.textCursor();
+    Memo.SetText(QStringLiteral("\n \n"));
+    QTextCursor Cursor = Memo.TextCursor();
     Cursor.setPosition(1);
-    Memo.setTextCursor(Cursor);
+    Memo.SetTextCursor(Cursor);
     QWidget* Box = InMemo ? static_cast<QWidget*>(&Memo) : static_cast<QWidget*>(&Edit);
     QTest::keyClick(Box, Character, Modifiers);
-    QCOMPARE(InMemo ? Memo.toPlainText() : Edit.Text(), After);
+    QCOMPARE(InMemo ? Memo.Text() : Edit.Text(), After);
 }
 
 void TControlsTest::ButtonKeysClick_data()

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/overlongword.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/scaling.h"
 #include "toolkit/showstate.h"
@@ -45,8 +44,6 @@ private slots:
     void WithVisibleControlsShowsTheirPictures_data();
     void WithVisibleControlsShowsTheirPictures();
     void ReportTextShowsControlsInTextAndDetails();
-    void HasOverlongWordFindsLongRunsWithoutBreaks_data();
-    void HasOverlongWordFindsLongRunsWithoutBreaks();
 };
 
 void TRulesTest::DeriveTitleCutsPathAndExtension_data()
@@ -423,36 +420,6 @@ void TRulesTest::ReportTextShowsControlsInTextAndDetails()
     QVERIFY(Long.Text.startsWith(QStringLiteral("␀777")));
     QVERIFY(Long.Text.endsWith(QStringLiteral("777␀␀")));
     QCOMPARE(Long.Details, WithVisibleControls(Message));
-}
-
-void TRulesTest::HasOverlongWordFindsLongRunsWithoutBreaks_data()
-{
-    QTest::addColumn<QString>("Text");
-    QTest::addColumn<bool>("Overlong");
-    const QString Run(OverlongWordLength, QLatin1Char('7'));
-    QString Spaced(100000, QLatin1Char('7'));
-    for (qsizetype Index = 7; Index < Spaced.size(); Index += 8)
-        Spaced[Index] = QLatin1Char(' ');
-    QString Hyphenated;
-    while (Hyphenated.size() < 10000)
-        Hyphenated += QStringLiteral("abcdefgh-");
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("a sentence") << QStringLiteral("un deux trois quatre") << false;
-    QTest::newRow("one short of the limit") << Run.left(OverlongWordLength - 1) << false;
-    QTest::newRow("at the limit") << Run << true;
-    QTest::newRow("at the limit after words") << QStringLiteral("un deux ") + Run << true;
-    QTest::newRow("at the limit before words") << Run + QStringLiteral(" un deux") << true;
-    QTest::newRow("100 000 characters with spaces") << Spaced << false;
-    QTest::newRow("10 000 characters broken after hyphens") << Hyphenated << false;
-    QTest::newRow("ideographs break between each other") << QString(5000, QChar(0x4E00)) << false;
-    QTest::newRow("a million digits") << QString(1000000, QLatin1Char('7')) << true;
-}
-
-void TRulesTest::HasOverlongWordFindsLongRunsWithoutBreaks()
-{
-    QFETCH(QString, Text);
-    QFETCH(bool, Overlong);
-    QCOMPARE(HasOverlongWord(Text), Overlong);
 }
 
 QTEST_APPLESS_MAIN(TRulesTest)

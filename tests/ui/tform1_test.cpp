@@ -105,7 +105,7 @@ void TForm1Test::StartStateHasFocusAndSelection()
     QCOMPARE(Form1->Edit1->Text(), QStringLiteral("123456789"));
     QVERIFY(Form1->Edit1->hasFocus());
     QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
-    QCOMPARE(Form1->Memo1->toPlainText(), StartMemo);
+    QCOMPARE(Form1->Memo1->Text(), StartMemo);
     QCOMPARE(Form1->Memo1->Lines().Count(), 3);
     QCOMPARE(Form1->Memo1->Lines().Strings(1), QStringLiteral(" "));
 }
@@ -142,7 +142,7 @@ void TForm1Test::ControlsHaveNamesCaptionsAndAccessibleNames()
 void TForm1Test::DecomposeOnStartState()
 {
     Click(Form1->Button1);
-    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+    QCOMPARE(Form1->Memo1->Text(), StartFactors);
     QCOMPARE(Form1->Memo1->Lines().Strings(0), QString());
     QCOMPARE(Form1->Edit1->Text(), QStringLiteral("123456789"));
 }
@@ -172,17 +172,17 @@ void TForm1Test::SecondDecomposeOverwritesLines()
     QFETCH(QString, Input);
     QFETCH(QString, Memo);
     Click(Form1->Button1);
-    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+    QCOMPARE(Form1->Memo1->Text(), StartFactors);
     Form1->Edit1->SetText(Input);
     Click(Form1->Button1);
-    QCOMPARE(Form1->Memo1->toPlainText(), Memo);
+    QCOMPARE(Form1->Memo1->Text(), Memo);
     QCOMPARE(Form1->Edit1->Text(), Input);
 }
 
 void TForm1Test::EffaceThenDecomposeOnEmptyText()
 {
     Click(Form1->Button3);
-    QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("\n\n"));
+    QCOMPARE(Form1->Memo1->Text(), QStringLiteral("\n\n"));
     QCOMPARE(Form1->Edit1->Text(), QString());
 
     TBoxSeen Seen;
@@ -190,7 +190,7 @@ void TForm1Test::EffaceThenDecomposeOnEmptyText()
     Click(Form1->Button1);
     QVERIFY(Seen.Seen);
     QCOMPARE(Seen.Text, QStringLiteral("'' n'est pas une valeur entière correcte."));
-    QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("\n\n"));
+    QCOMPARE(Form1->Memo1->Text(), QStringLiteral("\n\n"));
     QCOMPARE(Form1->Edit1->Text(), QString());
 }
 
@@ -211,7 +211,7 @@ void TForm1Test::EvenNumberEmptiesInputBox()
     Form1->Edit1->SetText(Input);
     Click(Form1->Button1);
     QCOMPARE(Form1->Edit1->Text(), QString());
-    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+    QCOMPARE(Form1->Memo1->Text(), StartFactors);
 }
 
 void TForm1Test::ErrorsAreReportedAndChangeNothing_data()
@@ -238,7 +238,7 @@ void TForm1Test::ErrorsAreReportedAndChangeNothing()
     QFETCH(QString, Message);
     Click(Form1->Button1);
     Form1->Edit1->SetText(Input);
-    const QString MemoBefore = Form1->Memo1->toPlainText();
+    const QString MemoBefore = Form1->Memo1->Text();
 
     TBoxSeen Seen;
     ProbeNextBox(Seen);
@@ -255,7 +255,7 @@ void TForm1Test::ErrorsAreReportedAndChangeNothing()
     QCOMPARE(Seen.ParentWindow.data(), Form1);
 
     QCOMPARE(Form1->Edit1->Text(), Input);
-    QCOMPARE(Form1->Memo1->toPlainText(), MemoBefore);
+    QCOMPARE(Form1->Memo1->Text(), MemoBefore);
     QTRY_COMPARE(QApplication::focusWidget(), Form1->Button1);
 }
 
@@ -271,7 +271,7 @@ void TForm1Test::SeveralErrorsInARow()
     }
     Form1->Edit1->SetText(QStringLiteral("15"));
     Click(Form1->Button1);
-    QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("\n3\n5"));
+    QCOMPARE(Form1->Memo1->Text(), QStringLiteral("\n3\n5"));
 }
 
 void TForm1Test::MillionCharacterPasteIsReportedAndWindowStaysUsable()
@@ -290,11 +290,11 @@ void TForm1Test::MillionCharacterPasteIsReportedAndWindowStaysUsable()
     QVERIFY(Seen.Text.size() <= ReportTextLimit + 1);
     QVERIFY(Seen.Text.startsWith(QStringLiteral("'7777")));
     QVERIFY(Seen.Text.endsWith(QStringLiteral("7x' n'est pas une valeur entière correcte.")));
-    QCOMPARE(Form1->Memo1->toPlainText(), StartMemo);
+    QCOMPARE(Form1->Memo1->Text(), StartMemo);
 
     Form1->Edit1->SetText(QStringLiteral("123456789"));
     Click(Form1->Button1);
-    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+    QCOMPARE(Form1->Memo1->Text(), StartFactors);
 }
 
 void TForm1Test::DeletedLinesAreNotAdded_data()
@@ -325,15 +325,15 @@ void TForm1Test::DeletedLinesAreNotAdded()
             QTest::keyClick(Form1->Memo1, Qt::Key_Return);
         QTest::keyClicks(Form1->Memo1, Lines[Index]);
     }
-    QCOMPARE(Form1->Memo1->toPlainText(), Before);
+    QCOMPARE(Form1->Memo1->Text(), Before);
     Click(Form1->Button1);
-    QCOMPARE(Form1->Memo1->toPlainText(), After);
+    QCOMPARE(Form1->Memo1->Text(), After);
 }
 
 void TForm1Test::WrappedLineCountsAsRows()
 {
     const QString Long = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze treize");
-    Form1->Memo1->setPlainText(Long + QStringLiteral("\nfin"));
+    Form1->Memo1->SetText(Long + QStringLiteral("\nfin"));
     const int RowsBefore = Form1->Memo1->Lines().Count();
     QVERIFY2(RowsBefore >= 4, qPrintable(QStringLiteral("rows: %1").arg(RowsBefore)));
     const QString Row0 = Form1->Memo1->Lines().Strings(0);
@@ -343,12 +343,12 @@ void TForm1Test::WrappedLineCountsAsRows()
     // Both factors went into the wrapped line, over its second row and then
     // over the row that follows it once wrapped again; no line was added
     // and the line "fin" is untouched.
-    QCOMPARE(Form1->Memo1->document()->blockCount(), 2);
-    const QString First = Form1->Memo1->document()->firstBlock().text();
+    QCOMPARE(Form1->Memo1->Document()->blockCount(), 2);
+    const QString First = Form1->Memo1->Document()->firstBlock().text();
     QVERIFY(First.startsWith(Row0 + QStringLiteral("10821")));
     QVERIFY(First.indexOf(QStringLiteral("11409")) > Row0.size());
     QVERIFY(!First.contains(Row1));
-    QCOMPARE(Form1->Memo1->document()->lastBlock().text(), QStringLiteral("fin"));
+    QCOMPARE(Form1->Memo1->Document()->lastBlock().text(), QStringLiteral("fin"));
 }
 
 void TForm1Test::TabOrderWraps()
@@ -394,7 +394,7 @@ void TForm1Test::ArrowKeysOnButtons()
     Start->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Start, Key);
     QCOMPARE(QApplication::focusWidget()->objectName(), To);
-    QCOMPARE(Form1->Memo1->toPlainText(), StartMemo);
+    QCOMPARE(Form1->Memo1->Text(), StartMemo);
     if (To == QStringLiteral("Edit1"))
         QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
 }
@@ -420,7 +420,7 @@ void TForm1Test::EnterAndEscapeInInputBoxClickNothing()
     // Long enough for the probe to give up: no box came.
     QTest::qWait(200);
     QVERIFY(!Seen.Seen);
-    QCOMPARE(Form1->Memo1->toPlainText(), StartMemo);
+    QCOMPARE(Form1->Memo1->Text(), StartMemo);
     QCOMPARE(Form1->Edit1->Text(), Input);
     QVERIFY(Form1->isVisible());
     QVERIFY(Form1->Edit1->hasFocus());
@@ -440,7 +440,7 @@ void TForm1Test::EnterAndSpaceOnDecomposeClickIt()
     QTest::keyClick(Form1->Edit1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Form1->Button1);
     QTest::keyClick(Form1->Button1, Key);
-    QCOMPARE(Form1->Memo1->toPlainText(), StartFactors);
+    QCOMPARE(Form1->Memo1->Text(), StartFactors);
 }
 
 void TForm1Test::MouseClickInInputBoxOnlyPlacesCaret()

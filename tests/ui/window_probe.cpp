@@ -1,12 +1,13 @@
 // Measures the window's robustness figures, for the record rather than as a
 // test: how long a pasted text of a million characters takes to be
-// reported, how long "Décompose!" takes over a large output box and what
-// Qt's layout of a line of a million characters costs, and whether
-// resident memory grows over 10 000 decompositions.
+// reported, how long "Décompose!" and the user's editing take over a large
+// output box and what Qt's own layout of a line of a million characters
+// costs, and whether resident memory grows over 10 000 decompositions.
 // Run it on the offscreen platform (measure.sh does).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -73,30 +74,30 @@ QString LongLine(int Length, bool Spaced)
 
 // Clicks "Décompose!" on Number and returns the milliseconds until the
 // click and the repaint it causes are done.
-qint64 TimeOneDecomposition(const QString& Number)
+double TimeOneDecomposition(const QString& Number)
 {
     Form1->Edit1->SetText(Number);
     QElapsedTimer Clock;
     Clock.start();
     Form1->Button1->click();
-    Form1->Memo1->repaint();
+    Form1->Memo1->viewport()->repaint();
     QCoreApplication::processEvents();
-    return Clock.elapsed();
+    return Clock.nsecsElapsed() / 1e6;
 }
 
 // The milliseconds of two decompositions in a row over Text in the output
 // box, once the window has shown it.
 struct TTwoTimes {
-    qint64 First;
-    qint64 Second;
+    double First;
+    double Second;
 };
 
 TTwoTimes TimeToDecompose(const QString& Text)
 {
-    Form1->Memo1->setPlainText(Text);
-    Form1->Memo1->repaint();
+    Form1->Memo1->SetText(Text);
+    Form1->Memo1->viewport()->repaint();
     QCoreApplication::processEvents();
-    const qint64 First = TimeOneDecomposition(QStringLiteral("123456789"));
+    const double First = TimeOneDecomposition(QStringLiteral("123456789"));
     return {First, TimeOneDecomposition(QStringLiteral("15"))};
 }
 
@@ -130,12 +131,50 @@ void PrintLargeOutputBoxFigures(int Short)
     };
     for (const TShape& Shape : Shapes) {
         const TTwoTimes Ms = TimeToDecompose(Shape.Text);
-        std::printf("Décompose! over %s (%lld characters): %lld ms, again %lld ms\n", Shape.Name,
-                    static_cast<long long>(Shape.Text.size()), static_cast<long long>(Ms.First),
-                    static_cast<long long>(Ms.Second));
+        std::printf("Décompose! over %s (%lld characters): %.2f ms, again %.2f ms\n", Shape.Name,
+                    static_cast<long long>(Shape.Text.size()), Ms.First, Ms.Second);
         std::fflush(stdout);
     }
-    Form1->Memo1->setPlainText(Start);
+    Form1->Memo1->SetText(Start);
+}
+
+// Prints what the user's own actions over a line of a million characters
+// in the output box cost, each timed from the key to the repaint done: a
+// key typed at its start, the caret moved by a character and down a row,
+// Ctrl+End (which finds all of its rows), and Ctrl+A with Delete.
+void PrintLongLineEditingFigures()
+{
+    TMemo* Memo = Form1->Memo1;
+    const struct {
+        const char* Name;
+        bool Spaced;
+    } Lines[] = {{"spaced", true}, {"unbroken", false}};
+    for (const auto& Line : Lines) {
+        Memo->SetText(LongLine(1000000, Line.Spaced));
+        Memo->setFocus();
+        Memo->viewport()->repaint();
+        QCoreApplication::processEvents();
+        const auto Time = [Memo](Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
+            QElapsedTimer Clock;
+            Clock.start();
+            QKeyEvent Press(QEvent::KeyPress, Key, Modifiers,
+                            Key == Qt::Key_7 ? QStringLiteral("7") : QString());
+            QCoreApplication::sendEvent(Memo, &Press);
+            Memo->viewport()->repaint();
+            QCoreApplication::processEvents();
+            return Clock.nsecsElapsed() / 1e6;
+        };
+        const double Typed = Time(Qt::Key_7, Qt::NoModifier);
+        const double Right = Time(Qt::Key_Right, Qt::NoModifier);
+        const double Down = Time(Qt::Key_Down, Qt::NoModifier);
+        const double End = Time(Qt::Key_End, Qt::ControlModifier);
+        const double All = Time(Qt::Key_A, Qt::ControlModifier) + Time(Qt::Key_Delete, Qt::NoModifier);
+        std::printf("a 1 MB %s line in the output box: a key typed %.2f ms, Right %.2f ms, Down %.2f ms, "
+                    "Ctrl+End %.1f ms, Ctrl+A and Delete %.1f ms\n",
+                    Line.Name, Typed, Right, Down, End, All);
+        std::fflush(stdout);
+    }
+    Memo->SetText(QStringLiteral("\n \n"));
 }
 
 // The milliseconds Qt takes to lay Text out in the output box's font and
@@ -143,7 +182,7 @@ void PrintLargeOutputBoxFigures(int Short)
 // the fastest of three tries.
 qint64 TimeToLayOut(const QString& Text, QTextOption::WrapMode Mode, int Rows)
 {
-    const QTextDocument* Document = Form1->Memo1->document();
+    const QTextDocument* Document = Form1->Memo1->Document();
     const qreal Width = Form1->Memo1->viewport()->width() - 2 * Document->documentMargin();
     QTextOption Option = Document->defaultTextOption();
     Option.setWrapMode(Mode);
@@ -170,10 +209,10 @@ qint64 TimeToLayOut(const QString& Text, QTextOption::WrapMode Mode, int Rows)
     return Fastest;
 }
 
-// Prints what Qt's own layout of a line of a million characters costs, the
-// least that a write into such a line costs before the box can show it
-// again: its first three rows (Qt reads the whole line before the first
-// one), and all of them.
+// Prints what Qt's own layout of a line of a million characters costs, for
+// comparison: what a write into such a line cost when the box had Qt lay a
+// changed line out whole, for its first three rows (Qt reads the whole line
+// before the first one) and for all of them.
 void PrintLayoutFigures()
 {
     constexpr int Long = 1000000;
@@ -217,6 +256,7 @@ int main(int argc, char* argv[])
                 static_cast<long long>(Clock.elapsed()));
 
     PrintLargeOutputBoxFigures(argc > 2 ? std::atoi(argv[2]) : 100000);
+    PrintLongLineEditingFigures();
     PrintLayoutFigures();
 
     const long Before = ResidentKiB();
@@ -233,6 +273,6 @@ int main(int argc, char* argv[])
     std::printf("resident memory: %ld KiB before, %ld KiB after 1000, %ld KiB after %d decompositions\n", Before,
                 AfterFirst, After, Rounds);
     std::printf("last output: %s\n",
-                qPrintable(Form1->Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1Char('|'))));
+                qPrintable(Form1->Memo1->Text().replace(QLatin1Char('\n'), QLatin1Char('|'))));
     return 0;
 }
