@@ -16,11 +16,15 @@
 
 namespace {
 
-// How far around a position the words, graphemes and sentences are looked
-// for in its line: far more than any word or sentence of the program's,
-// and never a whole line of a million characters on every call. A piece
-// longer than this is cut where the stretch ends.
+// How far around a position the words and sentences are looked for in its
+// line: far more than any word or sentence of the program's, and never a
+// whole line of a million characters on every call. A piece longer than
+// this is cut where the stretch ends.
 constexpr int PieceReach = 4096;
+
+// The same for a grapheme: a letter with every mark on it, an emoji with
+// its joiners and modifiers.
+constexpr int GraphemeReach = 64;
 
 // The length of Document's text, without its closing paragraph mark.
 int TextLength(const QTextDocument* Document)
@@ -347,8 +351,9 @@ std::pair<int, int> TMemoAccessible::PieceAt(int Offset, int Finder) const
     const int InBlock = Offset - BlockStart;
     if (InBlock == Length && !Breaks)
         return {Offset, Offset};
-    const int From = std::max(0, InBlock - PieceReach);
-    const int To = std::min(Length, InBlock + PieceReach);
+    const int Reach = Finder == QTextBoundaryFinder::Grapheme ? GraphemeReach : PieceReach;
+    const int From = std::max(0, InBlock - Reach);
+    const int To = std::min(Length, InBlock + Reach);
     QString Stretch = TMemoRows::Text(Block, From, To);
     if (To == Length && Breaks)
         Stretch += QLatin1Char('\n');

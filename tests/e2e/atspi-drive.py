@@ -9,7 +9,8 @@ box, a multi-line one and the three buttons. Then, through the same
 interfaces a screen reader uses:
 
   1. decomposes: writes 1001 into the input box and presses "Décompose!";
-     the output box's lines 1 and 2 become 13 and 77;
+     the output box's lines 1 and 2 become 13 and 77, and the output box
+     tells of both insertions, where they are in its text;
   2. rejects: writes 12x and presses "Décompose!"; an alert comes up, modal,
      with the message, while both boxes keep their text; its OK button
      closes it;
@@ -28,9 +29,13 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+gi.require_version("GLib", "2.0")
+from gi.repository import GLib  # noqa: E402
+
 import pyatspi  # noqa: E402
 
 TIMEOUT = 15.0
+OUTPUT_NAME = "Facteurs"
 REJECTED = "'12x' n'est pas une valeur entière correcte."
 
 
@@ -97,6 +102,35 @@ def only(accessibles, what):
     return accessibles[0]
 
 
+class TextNews:
+    """The text insertions the program's boxes tell of, as a screen reader
+    hears them: (box name, position, text inserted)."""
+
+    def __init__(self):
+        self.heard = []
+        self.listener = Atspi.EventListener.new(self._hear)
+        self.listener.register("object:text-changed:insert")
+
+    def _hear(self, event):
+        try:
+            self.heard.append((event.source.get_name(), event.detail1, event.any_data))
+        except Exception:  # a box that went away meanwhile
+            pass
+
+    def pump(self):
+        """Takes in the news that has come. Each iteration handles what is
+        pending; the loop ends once nothing is."""
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def of(self, name, other=False):
+        """The insertions heard from the box named name, or from every
+        other box when other."""
+        self.pump()
+        return [(p, t) for n, p, t in self.heard if (n == name) != other]
+
+
 def press(button):
     """Runs the Press action of button, as a screen reader's user does.
     Qt answers at once and clicks the button from its event loop."""
@@ -144,15 +178,32 @@ def main():
             fail(f"no button {caption!r} among {sorted(buttons)}")
     print("atspi: one-line input box, multi-line output box, buttons Décompose!, Efface, Quitte")
 
-    # 1. Decompose.
-    if not input_box.queryEditableText().setTextContents("1001"):
-        fail("could not write into the input box")
+    # 1. Decompose. The program learns that a screen reader listens to
+    # text changes once the bus tells it, some time after the listener
+    # registered: the input box is written until its news is heard.
+    news = TextNews()
+
+    def write_1001():
+        if not input_box.queryEditableText().setTextContents("1001"):
+            fail("could not write into the input box")
+        return any(t == "1001" for _, t in news.of(OUTPUT_NAME, other=True)) or None
+
+    wait_for("the input box to tell of 1001", write_1001)
     press(buttons["Décompose!"])
     lines = wait_for(
         "13 and 77 on the output box's lines 1 and 2",
         lambda: (lambda l: l if l[1:3] == ["13", "77"] else None)(text_of(output_box).split("\n")),
     )
     print(f"atspi: 1001 decomposed, output box lines {lines}")
+    told = wait_for(
+        "the output box to tell of 13 and 77",
+        lambda: (lambda i: i if {t for _, t in i} >= {"13", "77"} else None)(news.of(OUTPUT_NAME)),
+    )
+    final = text_of(output_box)
+    for position, text in told:
+        if final[position : position + len(text)] != text:
+            fail(f"the output box told of {text!r} at {position}, but its text is {final!r}")
+    print(f"atspi: the output box told of its insertions {told}")
 
     # 2. Reject.
     if not input_box.queryEditableText().setTextContents("12x"):

@@ -8,8 +8,9 @@
 # The headless backend has no input devices, so nothing can type or click
 # as a user would; the program is driven over AT-SPI instead, through the
 # interfaces a screen reader uses (atspi-drive.py): it checks the roles and
-# states of the window and its boxes, decomposes 1001, rejects 12x in a
-# modal alert and quits with "Quitte". This script then requires the
+# states of the window and its boxes, decomposes 1001 (hearing the output
+# box tell of the two factors written), rejects 12x in a modal alert and
+# quits with "Quitte". This script then requires the
 # program to end with status 0, and shows what it wrote on standard error.
 # The weston, D-Bus and program logs land in OUTPUT_DIR.
 #
