@@ -32,7 +32,8 @@ public:
     // constructor.
     static void Follow(TMemo* Memo);
 
-    // QAccessibleInterface
+    // QAccessibleInterface: an editable text, in the widget's states and
+    // multi-line, editable, its text selectable, focusable.
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
     // The name and description as for any widget; the value is the whole
@@ -41,7 +42,10 @@ public:
     void* interface_cast(QAccessible::InterfaceType Type) override;
 
     // QAccessibleTextInterface: the box has one selection at most, the
-    // caret's.
+    // caret's; an offset or range out of the text is brought into it, or
+    // answered with -1 where Qt's interface says so. Moving the caret or
+    // the selection, or scrolling to a substring (which puts the caret at
+    // its start), scrolls the box to show the caret.
     void selection(int SelectionIndex, int* StartOffset, int* EndOffset) const override;
     int selectionCount() const override;
     void addSelection(int StartOffset, int EndOffset) override;
@@ -68,6 +72,7 @@ public:
     void replaceText(int StartOffset, int EndOffset, const QString& Text) override;
 
 private:
+    // The memo described.
     TMemo* Memo() const;
 
     // The rectangle of the character at Offset in the viewport's

@@ -27,6 +27,7 @@ QStringList Heard;
 // The box whose news is kept.
 const QObject* Watched = nullptr;
 
+// Text between double quotes.
 QString Quoted(const QString& Text)
 {
     return QLatin1Char('"') + Text + QLatin1Char('"');
@@ -103,6 +104,7 @@ public:
         show();
         SetText(Text);
     }
+    // The box's description, its text interface and its editing one.
     QAccessibleInterface* Accessible() { return QAccessible::queryAccessibleInterface(this); }
     QAccessibleTextInterface* TextOf() { return Accessible()->textInterface(); }
     QAccessibleEditableTextInterface* EditsOf() { return Accessible()->editableTextInterface(); }
@@ -167,8 +169,10 @@ void TMemoAccessibleTest::DescribesAnEditableMultiLineText()
     QCOMPARE(Interface->text(QAccessible::Value), QStringLiteral("\n13\n77"));
     QVERIFY(Interface->textInterface() != nullptr);
     QVERIFY(Interface->editableTextInterface() != nullptr);
-    // The factory answers for the box's own class only.
+    // The factory answers for the box's own class only, and for a box only.
     QVERIFY(TAccessible::Factory(QStringLiteral("QAbstractScrollArea"), &Memo) == nullptr);
+    QWidget Other;
+    QVERIFY(TAccessible::Factory(QStringLiteral("TMemo"), &Other) == nullptr);
 }
 
 void TMemoAccessibleTest::ReadsTheText_data()
