@@ -72,7 +72,7 @@ bool IsTyping(const QKeyEvent* Event)
     if (Mods == Qt::ControlModifier)
         return false;
     return First.isPrint() || First.category() == QChar::Other_PrivateUse ||
-           (First.isHighSurrogate() && Text.size() > 1 && Text.at(1).isLowSurrogate());
+        (First.isHighSurrogate() && Text.size() > 1 && Text.at(1).isLowSurrogate());
 }
 
 // The edit menu's entries, in Qt's own words, which its translations
@@ -237,8 +237,7 @@ std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart, int Pr
             Line.setLineWidth(Rows().Width());
             Line.setPosition(QPointF(0, 0));
         }
-        const bool Whole = !Line.isValid() || Mode == QTextOption::NoWrap ||
-                           Line.textLength() == Layout->text().size();
+        const bool Whole = !Line.isValid() || Mode == QTextOption::NoWrap || Line.textLength() == Layout->text().size();
         Layout->endLayout();
         if (Whole)
             break;
@@ -679,12 +678,12 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
         Cut();
     else if (Event->matches(Key::Paste))
         Paste();
-    else if (Event->matches(Key::Delete)) {
+    else if (Event->matches(Key::Delete))
         if (FCursor.hasSelection())
             TypeText(QString());
         else
             Replace(FCursor.position(), CharacterStep(FCursor.position(), true), QString());
-    }
+
     else if (Event->matches(Key::DeleteEndOfWord))
         Erase(QTextCursor::NextWord);
     else if (Event->matches(Key::DeleteStartOfWord))
@@ -701,7 +700,7 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
             TypeText(QString());
         else if (Position > 0) {
             const bool Pair = Position > 1 && FDocument->characterAt(Position - 1).isLowSurrogate() &&
-                              FDocument->characterAt(Position - 2).isHighSurrogate();
+                FDocument->characterAt(Position - 2).isHighSurrogate();
             Replace(Position - (Pair ? 2 : 1), Position, QString());
         }
     } else
@@ -749,8 +748,8 @@ bool TMemo::event(QEvent* Event)
     if (Event->type() == QEvent::ShortcutOverride) {
         auto* Key = static_cast<QKeyEvent*>(Event);
         if (IsTyping(Key) || Key->matches(QKeySequence::Copy) || Key->matches(QKeySequence::Paste) ||
-            Key->matches(QKeySequence::Cut) || Key->matches(QKeySequence::Undo) ||
-            Key->matches(QKeySequence::Redo) || Key->matches(QKeySequence::SelectAll)) {
+            Key->matches(QKeySequence::Cut) || Key->matches(QKeySequence::Undo) || Key->matches(QKeySequence::Redo) ||
+            Key->matches(QKeySequence::SelectAll)) {
             Event->accept();
             return true;
         }
@@ -762,17 +761,16 @@ void TMemo::inputMethodEvent(QInputMethodEvent* Event)
 {
     FPreedit = Event->preeditString();
     FPreeditCaret = static_cast<int>(FPreedit.size());
-    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes()) {
+    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes())
         if (Attribute.type == QInputMethodEvent::Cursor)
             FPreeditCaret = std::clamp(Attribute.start, 0, static_cast<int>(FPreedit.size()));
-    }
     if (FPreedit.isEmpty())
         FPreeditCaret = 0;
     Repaint();
     if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
         if (Event->replacementLength() > 0) {
-            const int From = std::clamp(FCursor.position() + Event->replacementStart(), 0,
-                                        FDocument->characterCount() - 1);
+            const int From =
+                std::clamp(FCursor.position() + Event->replacementStart(), 0, FDocument->characterCount() - 1);
             const int To = std::clamp(From + Event->replacementLength(), 0, FDocument->characterCount() - 1);
             PlaceCursor(FCursor, From);
             PlaceCursor(FCursor, To, QTextCursor::KeepAnchor);
