@@ -476,6 +476,14 @@ int TMemo::CharacterStep(int Position, bool Forward)
     return Block.position() + From + static_cast<int>(Step);
 }
 
+void TMemo::DeleteForward()
+{
+    if (FCursor.hasSelection())
+        TypeText(QString());
+    else
+        Replace(FCursor.position(), CharacterStep(FCursor.position(), true), QString());
+}
+
 void TMemo::MoveByCharacter(bool Forward, bool Select)
 {
     int Position = FCursor.position();
@@ -632,6 +640,24 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     }
     const struct {
         Key::StandardKey Sequence;
+        void (TMemo::*Action)();
+    } Actions[] = {
+        {Key::SelectAll, &TMemo::SelectAll},
+        {Key::Undo, &TMemo::Undo},
+        {Key::Redo, &TMemo::Redo},
+        {Key::Copy, &TMemo::Copy},
+        {Key::Cut, &TMemo::Cut},
+        {Key::Paste, &TMemo::Paste},
+        {Key::Delete, &TMemo::DeleteForward},
+    };
+    for (const auto& Entry : Actions) {
+        if (Event->matches(Entry.Sequence)) {
+            (this->*Entry.Action)();
+            return true;
+        }
+    }
+    const struct {
+        Key::StandardKey Sequence;
         QTextCursor::MoveOperation Operation;
         bool Select;
     } Moves[] = {
@@ -666,24 +692,6 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
         MoveToRowEdge(false, Event->matches(Key::SelectStartOfLine));
     else if (Event->matches(Key::MoveToEndOfLine) || Event->matches(Key::SelectEndOfLine))
         MoveToRowEdge(true, Event->matches(Key::SelectEndOfLine));
-    else if (Event->matches(Key::SelectAll))
-        SelectAll();
-    else if (Event->matches(Key::Undo))
-        Undo();
-    else if (Event->matches(Key::Redo))
-        Redo();
-    else if (Event->matches(Key::Copy))
-        Copy();
-    else if (Event->matches(Key::Cut))
-        Cut();
-    else if (Event->matches(Key::Paste))
-        Paste();
-    else if (Event->matches(Key::Delete))
-        if (FCursor.hasSelection())
-            TypeText(QString());
-        else
-            Replace(FCursor.position(), CharacterStep(FCursor.position(), true), QString());
-
     else if (Event->matches(Key::DeleteEndOfWord))
         Erase(QTextCursor::NextWord);
     else if (Event->matches(Key::DeleteStartOfWord))

@@ -203,6 +203,9 @@ private:
     // the text near Position only.
     int CharacterStep(int Position, bool Forward);
 
+    // Deletes the selection, or else the character after the caret.
+    void DeleteForward();
+
     // Moves the caret one character on or back, selecting when Select.
     void MoveByCharacter(bool Forward, bool Select);
 
