@@ -192,6 +192,18 @@ std::optional<TMemo::TRowRef> TMemo::PreviousRow(TRowRef Row)
     return TRowRef{Row.Block - 1, Rows().Count(FDocument->findBlockByNumber(Row.Block - 1)) - 1};
 }
 
+bool TMemo::Holds(TRowRef Row, int Position)
+{
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
+    assert(Span);
+    const int Start = Block.position() + Span->Start;
+    const int End = Start + Span->Length;
+    // A position where one row ends and the next starts shows at the next
+    // one's start; the line's end shows at its last row's end.
+    return (Start <= Position && Position < End) || (Position == End && End == Block.position() + Block.length() - 1);
+}
+
 TMemo::TRowRef TMemo::RowAt(int Position)
 {
     const QTextBlock Block = FDocument->findBlock(Position);
@@ -282,11 +294,10 @@ QRect TMemo::PositionRect(int Position)
 {
     if (Position < 0 || Position >= FDocument->characterCount())
         return QRect();
-    const TRowRef Wanted = RowAt(Position);
     std::optional<TRowRef> Row = Top();
     // Invariant: Y is the top edge of Row; the walk ends past the view.
     for (qreal Y = TopY(); Row && Y < viewport()->height(); Y += FRowHeight, Row = NextRow(*Row)) {
-        if (Row->Block == Wanted.Block && Row->Row == Wanted.Row) {
+        if (Holds(*Row, Position)) {
             int Start = 0;
             const std::unique_ptr<QTextLayout> Layout = LayOutRow(*Row, Start);
             const qreal X = Layout->lineAt(0).cursorToX(Position - Start);
@@ -827,7 +838,6 @@ void TMemo::paintEvent(QPaintEvent* Event)
     const int SelectionEnd = FCursor.selectionEnd();
     const bool ShowCaret = hasFocus() && FCaretLit;
     const int Caret = FCursor.position();
-    const TRowRef CaretRow = RowAt(Caret);
     const QRect Exposed = Event->rect();
     std::optional<TRowRef> Row = Top();
     // Invariant: Y is the top edge of Row; rows are painted down to the
@@ -835,7 +845,7 @@ void TMemo::paintEvent(QPaintEvent* Event)
     for (qreal Y = TopY(); Row && Y < viewport()->height(); Y += FRowHeight, Row = NextRow(*Row)) {
         if (Y + FRowHeight < Exposed.top() || Y > Exposed.bottom() + 1)
             continue;
-        const bool HoldsCaret = Row->Block == CaretRow.Block && Row->Row == CaretRow.Row;
+        const bool HoldsCaret = Holds(*Row, Caret);
         int Start = 0;
         // The text an input method is composing shows at the caret.
         const std::unique_ptr<QTextLayout> Layout =

@@ -144,6 +144,10 @@ private:
     std::optional<TRowRef> NextRow(TRowRef Row);
     std::optional<TRowRef> PreviousRow(TRowRef Row);
 
+    // True when Row shows the caret at document position Position: when
+    // the position is in it, or ends it and the line it belongs to.
+    bool Holds(TRowRef Row, int Position);
+
     // The row showing the caret at document position Position.
     TRowRef RowAt(int Position);
 
