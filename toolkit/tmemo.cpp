@@ -73,7 +73,7 @@ bool IsTyping(const QKeyEvent* Event)
     if (Mods == Qt::ControlModifier)
         return false;
     return First.isPrint() || First.category() == QChar::Other_PrivateUse ||
-           (First.isHighSurrogate() && Text.size() > 1 && Text.at(1).isLowSurrogate());
+        (First.isHighSurrogate() && Text.size() > 1 && Text.at(1).isLowSurrogate());
 }
 
 // The edit menu's entries, in Qt's own words, which its translations
@@ -194,6 +194,18 @@ std::optional<TMemo::TRowRef> TMemo::PreviousRow(TRowRef Row)
     return TRowRef{Row.Block - 1, Rows().Count(FDocument->findBlockByNumber(Row.Block - 1)) - 1};
 }
 
+bool TMemo::Holds(TRowRef Row, int Position)
+{
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
+    assert(Span);
+    const int Start = Block.position() + Span->Start;
+    const int End = Start + Span->Length;
+    // A position where one row ends and the next starts shows at the next
+    // one's start; the line's end shows at its last row's end.
+    return (Start <= Position && Position < End) || (Position == End && End == Block.position() + Block.length() - 1);
+}
+
 TMemo::TRowRef TMemo::RowAt(int Position)
 {
     const QTextBlock Block = FDocument->findBlock(Position);
@@ -239,8 +251,7 @@ std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart, int Pr
             Line.setLineWidth(Rows().Width());
             Line.setPosition(QPointF(0, 0));
         }
-        const bool Whole = !Line.isValid() || Mode == QTextOption::NoWrap ||
-                           Line.textLength() == Layout->text().size();
+        const bool Whole = !Line.isValid() || Mode == QTextOption::NoWrap || Line.textLength() == Layout->text().size();
         Layout->endLayout();
         if (Whole)
             break;
@@ -285,11 +296,10 @@ QRect TMemo::PositionRect(int Position)
 {
     if (Position < 0 || Position >= FDocument->characterCount())
         return QRect();
-    const TRowRef Wanted = RowAt(Position);
     std::optional<TRowRef> Row = Top();
     // Invariant: Y is the top edge of Row; the walk ends past the view.
     for (qreal Y = TopY(); Row && Y < viewport()->height(); Y += FRowHeight, Row = NextRow(*Row)) {
-        if (Row->Block == Wanted.Block && Row->Row == Wanted.Row) {
+        if (Holds(*Row, Position)) {
             int Start = 0;
             const std::unique_ptr<QTextLayout> Layout = LayOutRow(*Row, Start);
             const qreal X = Layout->lineAt(0).cursorToX(Position - Start);
@@ -479,6 +489,14 @@ int TMemo::CharacterStep(int Position, bool Forward)
     return Block.position() + From + static_cast<int>(Step);
 }
 
+void TMemo::DeleteForward()
+{
+    if (FCursor.hasSelection())
+        TypeText(QString());
+    else
+        Replace(FCursor.position(), CharacterStep(FCursor.position(), true), QString());
+}
+
 void TMemo::MoveByCharacter(bool Forward, bool Select)
 {
     int Position = FCursor.position();
@@ -635,6 +653,24 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     }
     const struct {
         Key::StandardKey Sequence;
+        void (TMemo::*Action)();
+    } Actions[] = {
+        {Key::SelectAll, &TMemo::SelectAll},
+        {Key::Undo, &TMemo::Undo},
+        {Key::Redo, &TMemo::Redo},
+        {Key::Copy, &TMemo::Copy},
+        {Key::Cut, &TMemo::Cut},
+        {Key::Paste, &TMemo::Paste},
+        {Key::Delete, &TMemo::DeleteForward},
+    };
+    for (const auto& Entry : Actions) {
+        if (Event->matches(Entry.Sequence)) {
+            (this->*Entry.Action)();
+            return true;
+        }
+    }
+    const struct {
+        Key::StandardKey Sequence;
         QTextCursor::MoveOperation Operation;
         bool Select;
     } Moves[] = {
@@ -669,24 +705,6 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
         MoveToRowEdge(false, Event->matches(Key::SelectStartOfLine));
     else if (Event->matches(Key::MoveToEndOfLine) || Event->matches(Key::SelectEndOfLine))
         MoveToRowEdge(true, Event->matches(Key::SelectEndOfLine));
-    else if (Event->matches(Key::SelectAll))
-        SelectAll();
-    else if (Event->matches(Key::Undo))
-        Undo();
-    else if (Event->matches(Key::Redo))
-        Redo();
-    else if (Event->matches(Key::Copy))
-        Copy();
-    else if (Event->matches(Key::Cut))
-        Cut();
-    else if (Event->matches(Key::Paste))
-        Paste();
-    else if (Event->matches(Key::Delete)) {
-        if (FCursor.hasSelection())
-            TypeText(QString());
-        else
-            Replace(FCursor.position(), CharacterStep(FCursor.position(), true), QString());
-    }
     else if (Event->matches(Key::DeleteEndOfWord))
         Erase(QTextCursor::NextWord);
     else if (Event->matches(Key::DeleteStartOfWord))
@@ -703,7 +721,7 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
             TypeText(QString());
         else if (Position > 0) {
             const bool Pair = Position > 1 && FDocument->characterAt(Position - 1).isLowSurrogate() &&
-                              FDocument->characterAt(Position - 2).isHighSurrogate();
+                FDocument->characterAt(Position - 2).isHighSurrogate();
             Replace(Position - (Pair ? 2 : 1), Position, QString());
         }
     } else
@@ -751,8 +769,8 @@ bool TMemo::event(QEvent* Event)
     if (Event->type() == QEvent::ShortcutOverride) {
         auto* Key = static_cast<QKeyEvent*>(Event);
         if (IsTyping(Key) || Key->matches(QKeySequence::Copy) || Key->matches(QKeySequence::Paste) ||
-            Key->matches(QKeySequence::Cut) || Key->matches(QKeySequence::Undo) ||
-            Key->matches(QKeySequence::Redo) || Key->matches(QKeySequence::SelectAll)) {
+            Key->matches(QKeySequence::Cut) || Key->matches(QKeySequence::Undo) || Key->matches(QKeySequence::Redo) ||
+            Key->matches(QKeySequence::SelectAll)) {
             Event->accept();
             return true;
         }
@@ -764,17 +782,16 @@ void TMemo::inputMethodEvent(QInputMethodEvent* Event)
 {
     FPreedit = Event->preeditString();
     FPreeditCaret = static_cast<int>(FPreedit.size());
-    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes()) {
+    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes())
         if (Attribute.type == QInputMethodEvent::Cursor)
             FPreeditCaret = std::clamp(Attribute.start, 0, static_cast<int>(FPreedit.size()));
-    }
     if (FPreedit.isEmpty())
         FPreeditCaret = 0;
     Repaint();
     if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
         if (Event->replacementLength() > 0) {
-            const int From = std::clamp(FCursor.position() + Event->replacementStart(), 0,
-                                        FDocument->characterCount() - 1);
+            const int From =
+                std::clamp(FCursor.position() + Event->replacementStart(), 0, FDocument->characterCount() - 1);
             const int To = std::clamp(From + Event->replacementLength(), 0, FDocument->characterCount() - 1);
             PlaceCursor(FCursor, From);
             PlaceCursor(FCursor, To, QTextCursor::KeepAnchor);
@@ -823,7 +840,6 @@ void TMemo::paintEvent(QPaintEvent* Event)
     const int SelectionEnd = FCursor.selectionEnd();
     const bool ShowCaret = hasFocus() && FCaretLit;
     const int Caret = FCursor.position();
-    const TRowRef CaretRow = RowAt(Caret);
     const QRect Exposed = Event->rect();
     std::optional<TRowRef> Row = Top();
     // Invariant: Y is the top edge of Row; rows are painted down to the
@@ -831,7 +847,7 @@ void TMemo::paintEvent(QPaintEvent* Event)
     for (qreal Y = TopY(); Row && Y < viewport()->height(); Y += FRowHeight, Row = NextRow(*Row)) {
         if (Y + FRowHeight < Exposed.top() || Y > Exposed.bottom() + 1)
             continue;
-        const bool HoldsCaret = Row->Block == CaretRow.Block && Row->Row == CaretRow.Row;
+        const bool HoldsCaret = Holds(*Row, Caret);
         int Start = 0;
         // The text an input method is composing shows at the caret.
         const std::unique_ptr<QTextLayout> Layout =

@@ -144,6 +144,10 @@ private:
     std::optional<TRowRef> NextRow(TRowRef Row);
     std::optional<TRowRef> PreviousRow(TRowRef Row);
 
+    // True when Row shows the caret at document position Position: when
+    // the position is in it, or ends it and the line it belongs to.
+    bool Holds(TRowRef Row, int Position);
+
     // The row showing the caret at document position Position.
     TRowRef RowAt(int Position);
 
@@ -202,6 +206,9 @@ private:
     // or before it when not Forward; a line break counts as one. Looks at
     // the text near Position only.
     int CharacterStep(int Position, bool Forward);
+
+    // Deletes the selection, or else the character after the caret.
+    void DeleteForward();
 
     // Moves the caret one character on or back, selecting when Select.
     void MoveByCharacter(bool Forward, bool Select);

@@ -197,8 +197,6 @@ void TControlsTest::MemoPutOnWrappedRowAddsNoLine()
     QCOMPARE(Memo.Document()->lastBlock().text(), QStringLiteral("fin"));
 }
 
-
-
 void TControlsTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data()
 {
     QTest::addColumn<int>("Start");
@@ -290,8 +288,6 @@ void TControlsTest::MemoPutLeavesNoUndoHistory()
     QTest::keyClicks(&Memo, QStringLiteral("c"));
     QVERIFY(Memo.Document()->isUndoAvailable());
 }
-
-
 
 void TControlsTest::EditHasNoLengthLimit()
 {

@@ -186,8 +186,8 @@ void TMemoTest::PaintsAsQtsPlainTextBox_data()
     QTest::newRow("accents, emoji and ideographs")
         << QStringLiteral("e\u0301te\u0301 \U0001F600\U0001F600 \u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587")
         << QSize(145, 120);
-    QTest::newRow("tabs and runs of spaces") << QStringLiteral("a\tb\tc\td\te\nword   spaces    many     here")
-                                             << QSize(145, 120);
+    QTest::newRow("tabs and runs of spaces")
+        << QStringLiteral("a\tb\tc\td\te\nword   spaces    many     here") << QSize(145, 120);
 }
 
 void TMemoTest::PaintsAsQtsPlainTextBox()
@@ -221,8 +221,7 @@ void TMemoTest::WritesFindOnlyTheRowsTheyNeed_data()
     QTest::newRow("spaced line as line 0") << Digits(Long, true) + QStringLiteral("\n \n") << 0;
     QTest::newRow("unbroken line as line 0") << Digits(Long, false) + QStringLiteral("\n \n") << 0;
     QTest::newRow("spaced line as line 1") << QStringLiteral("\n") + Digits(Long, true) + QStringLiteral("\n") << 1;
-    QTest::newRow("unbroken line as line 1") << QStringLiteral("\n") + Digits(Long, false) + QStringLiteral("\n")
-                                             << 1;
+    QTest::newRow("unbroken line as line 1") << QStringLiteral("\n") + Digits(Long, false) + QStringLiteral("\n") << 1;
     QTest::newRow("unbroken line after the rows") << QStringLiteral("\n \n\n") + Digits(Long, false) << 3;
 }
 
@@ -339,10 +338,10 @@ void TMemoTest::CharacterKeysTakeWholeCharacters_data()
         << Text << 1 << Qt::Key_Delete << QStringLiteral("a\U0001F600b\nc") << 1;
     QTest::newRow("Backspace takes the accent alone")
         << Text << 3 << Qt::Key_Backspace << QStringLiteral("ae\U0001F600b\nc") << 2;
-    QTest::newRow("Backspace takes a whole emoji") << Text << 5 << Qt::Key_Backspace
-                                                   << QStringLiteral("ae\u0301b\nc") << 3;
-    QTest::newRow("Backspace joins two lines") << Text << 7 << Qt::Key_Backspace
-                                               << QStringLiteral("ae\u0301\U0001F600bc") << 6;
+    QTest::newRow("Backspace takes a whole emoji")
+        << Text << 5 << Qt::Key_Backspace << QStringLiteral("ae\u0301b\nc") << 3;
+    QTest::newRow("Backspace joins two lines")
+        << Text << 7 << Qt::Key_Backspace << QStringLiteral("ae\u0301\U0001F600bc") << 6;
     QTest::newRow("Delete at the end does nothing") << Text << 8 << Qt::Key_Delete << Text << 8;
 }
 
@@ -517,24 +516,15 @@ void TMemoTest::RowsStayRightThroughAStormOfKeys()
         Qt::Key Key;
         Qt::KeyboardModifiers Modifiers;
     } Keys[] = {
-        {Qt::Key_7, Qt::NoModifier},
-        {Qt::Key_Space, Qt::NoModifier},
-        {Qt::Key_E, Qt::NoModifier},
-        {Qt::Key_Return, Qt::NoModifier},
-        {Qt::Key_Backspace, Qt::NoModifier},
-        {Qt::Key_Delete, Qt::NoModifier},
-        {Qt::Key_Left, Qt::NoModifier},
-        {Qt::Key_Right, Qt::ShiftModifier},
-        {Qt::Key_Up, Qt::NoModifier},
-        {Qt::Key_Down, Qt::ShiftModifier},
-        {Qt::Key_Home, Qt::NoModifier},
-        {Qt::Key_End, Qt::ShiftModifier},
-        {Qt::Key_PageDown, Qt::NoModifier},
-        {Qt::Key_PageUp, Qt::NoModifier},
-        {Qt::Key_Right, Qt::ControlModifier},
-        {Qt::Key_Backspace, Qt::ControlModifier},
-        {Qt::Key_Z, Qt::ControlModifier},
-        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_7, Qt::NoModifier},          {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_E, Qt::NoModifier},          {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Backspace, Qt::NoModifier},  {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Left, Qt::NoModifier},       {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Up, Qt::NoModifier},         {Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_Home, Qt::NoModifier},       {Qt::Key_End, Qt::ShiftModifier},
+        {Qt::Key_PageDown, Qt::NoModifier},   {Qt::Key_PageUp, Qt::NoModifier},
+        {Qt::Key_Right, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier},     {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
         {Qt::Key_V, Qt::ControlModifier},
     };
     QGuiApplication::clipboard()->setText(QStringLiteral("un\n") + Digits(200, false));

@@ -157,8 +157,7 @@ void PrintLongLineEditingFigures()
         const auto Time = [Memo](Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
             QElapsedTimer Clock;
             Clock.start();
-            QKeyEvent Press(QEvent::KeyPress, Key, Modifiers,
-                            Key == Qt::Key_7 ? QStringLiteral("7") : QString());
+            QKeyEvent Press(QEvent::KeyPress, Key, Modifiers, Key == Qt::Key_7 ? QStringLiteral("7") : QString());
             QCoreApplication::sendEvent(Memo, &Press);
             Memo->viewport()->repaint();
             QCoreApplication::processEvents();
@@ -272,7 +271,6 @@ int main(int argc, char* argv[])
     const long After = ResidentKiB();
     std::printf("resident memory: %ld KiB before, %ld KiB after 1000, %ld KiB after %d decompositions\n", Before,
                 AfterFirst, After, Rounds);
-    std::printf("last output: %s\n",
-                qPrintable(Form1->Memo1->Text().replace(QLatin1Char('\n'), QLatin1Char('|'))));
+    std::printf("last output: %s\n", qPrintable(Form1->Memo1->Text().replace(QLatin1Char('\n'), QLatin1Char('|'))));
     return 0;
 }
