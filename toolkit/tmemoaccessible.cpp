@@ -154,8 +154,7 @@ private:
         // An empty selection goes along with the caret: only a selection
         // made, changed or taken away is news.
         const bool Reselected = Cursor.hasSelection() != FSelected ||
-                                (FSelected && (Cursor.selectionStart() != FSelectionStart ||
-                                               Cursor.selectionEnd() != FSelectionEnd));
+            (FSelected && (Cursor.selectionStart() != FSelectionStart || Cursor.selectionEnd() != FSelectionEnd));
         Remember();
         if (!QAccessible::isActive())
             return;

@@ -254,8 +254,7 @@ void TMemoAccessibleTest::LinesAreTheRowsShown()
         QCOMPARE(std::make_pair(Start, End), Spans[static_cast<std::size_t>(Row)]);
     }
     QCOMPARE(Text->textBeforeOffset(0, QAccessible::LineBoundary, &Start, &End), QString());
-    QCOMPARE(Text->textAfterOffset(static_cast<int>(Whole.size()), QAccessible::LineBoundary, &Start, &End),
-             QString());
+    QCOMPARE(Text->textAfterOffset(static_cast<int>(Whole.size()), QAccessible::LineBoundary, &Start, &End), QString());
 }
 
 void TMemoAccessibleTest::FindsPiecesOfText_data()
@@ -272,41 +271,42 @@ void TMemoAccessibleTest::FindsPiecesOfText_data()
     const QString Text = QStringLiteral("Bonjour le monde. Encore une phrase.\nDeux mots");
     const QString Para1 = QStringLiteral("Bonjour le monde. Encore une phrase.\n");
     QTest::newRow("character") << Text << QAccessible::CharBoundary << TAsked::At << 3 << "j" << 3 << 4;
-    QTest::newRow("character: the line break") << Text << QAccessible::CharBoundary << TAsked::At << 36 << "\n" << 36
-                                               << 37;
-    QTest::newRow("character: none at the end") << Text << QAccessible::CharBoundary << TAsked::At << 46 << ""
-                                                << 46 << 46;
-    QTest::newRow("character before the end") << Text << QAccessible::CharBoundary << TAsked::Before << 46 << "s"
-                                              << 45 << 46;
+    QTest::newRow("character: the line break") << Text << QAccessible::CharBoundary << TAsked::At << 36 << "\n"
+                                               << 36 << 37;
+    QTest::newRow("character: none at the end")
+        << Text << QAccessible::CharBoundary << TAsked::At << 46 << "" << 46 << 46;
+    QTest::newRow("character before the end")
+        << Text << QAccessible::CharBoundary << TAsked::Before << 46 << "s" << 45 << 46;
     QTest::newRow("character: a combining mark goes with its letter")
         << QStringLiteral("e\u0301t\u00e9") << QAccessible::CharBoundary << TAsked::At << 0 << "e\u0301" << 0 << 2;
     QTest::newRow("word") << Text << QAccessible::WordBoundary << TAsked::At << 3 << "Bonjour" << 0 << 7;
-    QTest::newRow("word on the second line") << Text << QAccessible::WordBoundary << TAsked::At << 43 << "mots"
-                                             << 42 << 46;
-    QTest::newRow("word after a word: the space") << Text << QAccessible::WordBoundary << TAsked::After << 3 << " "
-                                                  << 7 << 8;
+    QTest::newRow("word on the second line")
+        << Text << QAccessible::WordBoundary << TAsked::At << 43 << "mots" << 42 << 46;
+    QTest::newRow("word after a word: the space")
+        << Text << QAccessible::WordBoundary << TAsked::After << 3 << " " << 7 << 8;
     QTest::newRow("word before, across the line break")
-        << Text << QAccessible::WordBoundary << TAsked::Before << 37 << "\n" << 36 << 37;
-    QTest::newRow("sentence") << Text << QAccessible::SentenceBoundary << TAsked::At << 20
-                              << "Encore une phrase.\n" << 18 << 37;
+        << Text << QAccessible::WordBoundary << TAsked::Before << 37 << "\n"
+        << 36 << 37;
+    QTest::newRow("sentence") << Text << QAccessible::SentenceBoundary << TAsked::At << 20 << "Encore une phrase.\n"
+                              << 18 << 37;
     QTest::newRow("sentence before") << Text << QAccessible::SentenceBoundary << TAsked::Before << 20
                                      << "Bonjour le monde. " << 0 << 18;
-    QTest::newRow("paragraph, with its line break") << Text << QAccessible::ParagraphBoundary << TAsked::At << 5
-                                                    << Para1 << 0 << 37;
+    QTest::newRow("paragraph, with its line break")
+        << Text << QAccessible::ParagraphBoundary << TAsked::At << 5 << Para1 << 0 << 37;
     QTest::newRow("paragraph after") << Text << QAccessible::ParagraphBoundary << TAsked::After << 5 << "Deux mots"
                                      << 37 << 46;
-    QTest::newRow("no boundary: the whole text") << Text << QAccessible::NoBoundary << TAsked::At << 5 << Text << 0
-                                                 << 46;
+    QTest::newRow("no boundary: the whole text")
+        << Text << QAccessible::NoBoundary << TAsked::At << 5 << Text << 0 << 46;
     QTest::newRow("offset past the end") << Text << QAccessible::WordBoundary << TAsked::At << 47 << "" << -1 << -1;
     QTest::newRow("negative offset") << Text << QAccessible::LineBoundary << TAsked::Before << -1 << "" << -1 << -1;
     QString Long;
     // Invariant: Long holds Long.size() / 4 words "abc ".
     while (Long.size() < 400000)
         Long += QStringLiteral("abc ");
-    QTest::newRow("word deep in a long line") << Long << QAccessible::WordBoundary << TAsked::At << 200001 << "abc"
-                                              << 200000 << 200003;
-    QTest::newRow("word after, deep in a long line") << Long << QAccessible::WordBoundary << TAsked::After
-                                                     << 200001 << " " << 200003 << 200004;
+    QTest::newRow("word deep in a long line")
+        << Long << QAccessible::WordBoundary << TAsked::At << 200001 << "abc" << 200000 << 200003;
+    QTest::newRow("word after, deep in a long line")
+        << Long << QAccessible::WordBoundary << TAsked::After << 200001 << " " << 200003 << 200004;
 }
 
 void TMemoAccessibleTest::FindsPiecesOfText()
@@ -389,12 +389,18 @@ void TMemoAccessibleTest::EditsAreOneUndoableStepEach_data()
     QTest::addColumn<int>("End");
     QTest::addColumn<QString>("Inserted");
     QTest::addColumn<QString>("Expected");
-    QTest::newRow("insert a line break") << "1377" << TChange::Insert << 2 << 2 << "\n" << "13\n77";
-    QTest::newRow("insert lines at the end") << "13" << TChange::Insert << 2 << 2 << "\n77\n" << "13\n77\n";
-    QTest::newRow("delete across a line break") << "13\n77" << TChange::Delete << 1 << 4 << "" << "17";
-    QTest::newRow("delete past the end, cut") << "13\n77" << TChange::Delete << 3 << 99 << "" << "13\n";
-    QTest::newRow("replace a line") << "13\n77" << TChange::Replace << 3 << 5 << "91" << "13\n91";
-    QTest::newRow("replace across lines") << "1\n2\n3" << TChange::Replace << 1 << 3 << "-" << "1-\n3";
+    QTest::newRow("insert a line break") << "1377" << TChange::Insert << 2 << 2 << "\n"
+                                         << "13\n77";
+    QTest::newRow("insert lines at the end") << "13" << TChange::Insert << 2 << 2 << "\n77\n"
+                                             << "13\n77\n";
+    QTest::newRow("delete across a line break") << "13\n77" << TChange::Delete << 1 << 4 << ""
+                                                << "17";
+    QTest::newRow("delete past the end, cut") << "13\n77" << TChange::Delete << 3 << 99 << ""
+                                              << "13\n";
+    QTest::newRow("replace a line") << "13\n77" << TChange::Replace << 3 << 5 << "91"
+                                    << "13\n91";
+    QTest::newRow("replace across lines") << "1\n2\n3" << TChange::Replace << 1 << 3 << "-"
+                                          << "1-\n3";
 }
 
 void TMemoAccessibleTest::EditsAreOneUndoableStepEach()
@@ -438,14 +444,17 @@ void TMemoAccessibleTest::ChangesReachTheScreenReader_data()
     QTest::addColumn<QString>("Inserted");
     QTest::addColumn<QStringList>("Told");
     QTest::newRow("typed at the caret: the text, then the caret")
-        << "13\n" << 3 << 3 << TChange::Type << 0 << 0 << "77" << QStringList{"insert 3 \"77\"", "caret 5"};
+        << "13\n"
+        << 3 << 3 << TChange::Type << 0 << 0 << "77" << QStringList{"insert 3 \"77\"", "caret 5"};
     QTest::newRow("typed twice in one step: one insertion")
-        << "13\n" << 3 << 3 << TChange::TypeTwice << 0 << 0 << "77" << QStringList{"insert 3 \"7777\"", "caret 7"};
+        << "13\n"
+        << 3 << 3 << TChange::TypeTwice << 0 << 0 << "77" << QStringList{"insert 3 \"7777\"", "caret 7"};
     QTest::newRow("two edits in one step, in their order")
         << "13\n77" << 3 << 3 << TChange::ReplaceThenAppend << 0 << 2 << "91"
         << QStringList{"update 0 \"  \" \"91\"", "insert 5 \"91\""};
     QTest::newRow("inserted by a screen reader, before the caret")
-        << "13\n77" << 5 << 5 << TChange::Insert << 0 << 0 << "\n" << QStringList{"insert 0 \"\n\"", "caret 6"};
+        << "13\n77" << 5 << 5 << TChange::Insert << 0 << 0 << "\n"
+        << QStringList{"insert 0 \"\n\"", "caret 6"};
     QTest::newRow("inserted after the caret: the caret stays")
         << "13\n77" << 0 << 0 << TChange::Insert << 5 << 5 << "1" << QStringList{"insert 5 \"1\""};
     QTest::newRow("removed: as many spaces")
@@ -464,8 +473,8 @@ void TMemoAccessibleTest::ChangesReachTheScreenReader_data()
         << "13\n77" << 0 << 0 << TChange::Select << 4 << 4 << "" << QStringList{"caret 4"};
     QTest::newRow("selection taken away, the caret kept")
         << "13\n77" << 1 << 4 << TChange::Select << 4 << 4 << "" << QStringList{"selection 4 4"};
-    QTest::newRow("selection grown")
-        << "13\n77" << 1 << 4 << TChange::Select << 1 << 5 << "" << QStringList{"caret 5", "selection 1 5"};
+    QTest::newRow("selection grown") << "13\n77" << 1 << 4 << TChange::Select << 1 << 5 << ""
+                                     << QStringList{"caret 5", "selection 1 5"};
 }
 
 void TMemoAccessibleTest::ChangesReachTheScreenReader()
