@@ -23,8 +23,9 @@ struct TMemoRow {
 // line's start and only as far as asked: the first rows of a line of a
 // million characters cost what the first rows of a short line cost. Each
 // line keeps the rows found so far until it changes or the font or width
-// does. No piece of Qt's layout is ever handed more than a short window of
-// a line, so a line's rows cost time in proportion to its length, words or
+// does. Qt's layout is handed a short window of a line at a time (longer
+// only while a single row holds more, as one of zero-width characters
+// can), so a line's rows cost time in proportion to its length, words or
 // not.
 class TMemoRows {
 public:
