@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -106,6 +107,8 @@ TMemo::TMemo(QWidget* Parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     FollowLayoutDirection();
     UpdateMetrics();
     SetSelectionVisible(this, false);
@@ -867,6 +870,8 @@ void TMemo::paintEvent(QPaintEvent* Event)
         Layout->draw(&Painter, QPointF(Left, Y), Selections);
         if (ShowCaret && HoldsCaret)
             Layout->drawCursor(&Painter, QPointF(Left, Y), Caret - Start + FPreeditCaret, CaretWidth);
+        if (FDropAt && Holds(*Row, *FDropAt))
+            Layout->drawCursor(&Painter, QPointF(Left, Y), *FDropAt - Start, CaretWidth);
     }
 }
 
@@ -928,7 +933,16 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
             Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         } else {
             const bool Extend = Event->modifiers() & Qt::ShiftModifier;
-            PlaceCursor(Cursor, PositionAt(Point), Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            const int Position = PositionAt(Point);
+            // Pressed on the selection, the mouse may drag it away; the
+            // caret only moves there if it does not.
+            if (!Extend && FCursor.hasSelection() && FCursor.selectionStart() <= Position &&
+                Position < FCursor.selectionEnd()) {
+                FDragFrom = Point;
+                Event->accept();
+                return;
+            }
+            PlaceCursor(Cursor, Position, Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
             FSelectingWithMouse = true;
         }
         FStickyX.reset();
@@ -948,6 +962,14 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
 
 void TMemo::mouseMoveEvent(QMouseEvent* Event)
 {
+    if (FDragFrom && (Event->buttons() & Qt::LeftButton)) {
+        if ((Event->position().toPoint() - *FDragFrom).manhattanLength() >= QApplication::startDragDistance()) {
+            FDragFrom.reset();
+            DragSelection();
+        }
+        Event->accept();
+        return;
+    }
     if (!FSelectingWithMouse || !(Event->buttons() & Qt::LeftButton)) {
         Event->ignore();
         return;
@@ -966,6 +988,16 @@ void TMemo::mouseMoveEvent(QMouseEvent* Event)
 
 void TMemo::mouseReleaseEvent(QMouseEvent* Event)
 {
+    if (Event->button() == Qt::LeftButton && FDragFrom) {
+        // A click on the selection that dragged nothing places the caret.
+        QTextCursor Cursor = FCursor;
+        PlaceCursor(Cursor, PositionAt(*FDragFrom));
+        FDragFrom.reset();
+        FStickyX.reset();
+        MoveCaret(Cursor, true);
+        Event->accept();
+        return;
+    }
     if (Event->button() == Qt::LeftButton && FSelectingWithMouse) {
         FSelectingWithMouse = false;
         ShareSelection();
@@ -1008,6 +1040,87 @@ void TMemo::wheelEvent(QWheelEvent* Event)
         Event->ignore();
     else
         Event->accept();
+}
+
+void TMemo::DragSelection()
+{
+    auto* Data = new QMimeData;
+    Data->setText(FCursor.selection().toPlainText());
+    auto* Drag = new QDrag(this);
+    Drag->setMimeData(Data);
+    // The selection, as a pair of positions that follow the text's changes.
+    QTextCursor Dragged = FCursor;
+    FDraggingOwn = true;
+    const Qt::DropAction Done = Drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    FDraggingOwn = false;
+    // Moved elsewhere, the text leaves this box; moved within it, the drop
+    // has already moved it.
+    if (Done == Qt::MoveAction && Drag->target() != viewport() && Dragged.hasSelection())
+        Replace(Dragged.selectionStart(), Dragged.selectionEnd(), QString());
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (Event->mimeData()->hasText())
+        Event->acceptProposedAction();
+    else
+        Event->ignore();
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* Event)
+{
+    if (!Event->mimeData()->hasText()) {
+        Event->ignore();
+        return;
+    }
+    // The caret shows where the text would go.
+    FDropAt = PositionAt(Event->position().toPoint());
+    Repaint();
+    Event->acceptProposedAction();
+}
+
+void TMemo::dragLeaveEvent(QDragLeaveEvent* Event)
+{
+    FDropAt.reset();
+    Repaint();
+    Event->accept();
+}
+
+void TMemo::dropEvent(QDropEvent* Event)
+{
+    FDropAt.reset();
+    if (!Event->mimeData()->hasText()) {
+        Event->ignore();
+        return;
+    }
+    int At = PositionAt(Event->position().toPoint());
+    const QString Text = Event->mimeData()->text();
+    const bool Moving = FDraggingOwn && Event->dropAction() == Qt::MoveAction;
+    if (Moving && FCursor.selectionStart() <= At && At <= FCursor.selectionEnd()) {
+        // Dropped onto itself: nothing moves.
+        Event->ignore();
+        Repaint();
+        return;
+    }
+    QTextCursor Cursor(FDocument);
+    Cursor.beginEditBlock();
+    if (Moving) {
+        const int Start = FCursor.selectionStart();
+        const int End = FCursor.selectionEnd();
+        Cursor.setPosition(Start);
+        Cursor.setPosition(End, QTextCursor::KeepAnchor);
+        Cursor.removeSelectedText();
+        if (At > End)
+            At -= End - Start;
+    }
+    Cursor.setPosition(At);
+    Cursor.insertText(Text);
+    Cursor.setPosition(At, QTextCursor::KeepAnchor);
+    Cursor.endEditBlock();
+    setFocus(Qt::MouseFocusReason);
+    FStickyX.reset();
+    MoveCaret(Cursor, true);
+    Event->acceptProposedAction();
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* Event)

@@ -125,6 +125,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    // Text dropped on the box goes where it is dropped; the box's own
+    // selection dropped inside it moves there.
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dragLeaveEvent(QDragLeaveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
     bool event(QEvent* Event) override;
 
 public:
@@ -219,6 +225,10 @@ private:
     // Inserts the text of Source at the caret.
     void InsertFromMimeData(const QMimeData* Source);
 
+    // Drags the selection's text away, as a copy or a move; a move to
+    // elsewhere takes it out of the box.
+    void DragSelection();
+
     // Scrolls by Rows rows (up when negative), without moving the caret.
     void ScrollRows(int Rows);
 
@@ -241,6 +251,13 @@ private:
     QBasicTimer FTripleClick;
     QPoint FTripleClickPoint;
     bool FSelectingWithMouse = false;
+    // Where the mouse was pressed on the selection, until it drags it or
+    // is released.
+    std::optional<QPoint> FDragFrom;
+    // True while the box drags its own selection.
+    bool FDraggingOwn = false;
+    // Where text dragged over the box would go.
+    std::optional<int> FDropAt;
     // The text an input method is composing, not yet in the document, and
     // the caret's place in it.
     QString FPreedit;

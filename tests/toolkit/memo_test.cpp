@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -119,6 +120,8 @@ private slots:
     void CharacterKeysTakeWholeCharacters();
     void MouseClickPlacesCaretAndDragSelects();
     void DoubleClickSelectsAWord();
+    void DroppedTextGoesWhereItIsDropped();
+    void ClickOnTheSelectionPlacesTheCaret();
     void FollowsTheCaretOfWritesAndTyping();
     void WheelScrollsRows();
     void UndoRedoAndClipboard();
@@ -394,6 +397,45 @@ void TMemoTest::DoubleClickSelectsAWord()
     const QPoint Inside = PointAt(*Memo, 5);
     QTest::mouseDClick(Memo->viewport(), Qt::LeftButton, Qt::NoModifier, Inside);
     QCOMPARE(Memo->TextCursor().selectedText(), QStringLiteral("deux"));
+}
+
+void TMemoTest::DroppedTextGoesWhereItIsDropped()
+{
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, QStringLiteral("un deux"));
+    QVERIFY(Memo);
+    QWidget* View = Memo->viewport();
+    const QPoint At = PointAt(*Memo, 3);
+    QMimeData Picture;
+    Picture.setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QDragEnterEvent Refused(At, Qt::CopyAction, &Picture, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(View, &Refused);
+    QVERIFY(!Refused.isAccepted());
+    QMimeData Text;
+    Text.setText(QStringLiteral("trois "));
+    QDragEnterEvent Enter(At, Qt::CopyAction, &Text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(View, &Enter);
+    QVERIFY(Enter.isAccepted());
+    QDropEvent Drop(At, Qt::CopyAction, &Text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(View, &Drop);
+    QVERIFY(Drop.isAccepted());
+    QCOMPARE(Memo->Text(), QStringLiteral("un trois deux"));
+    QCOMPARE(Memo->TextCursor().selectedText(), QStringLiteral("trois "));
+    QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Memo->Text(), QStringLiteral("un deux"));
+}
+
+void TMemoTest::ClickOnTheSelectionPlacesTheCaret()
+{
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, QStringLiteral("un deux trois"));
+    QVERIFY(Memo);
+    QTest::keyClick(Memo.get(), Qt::Key_A, Qt::ControlModifier);
+    // Pressed on the selection, the mouse keeps it, as it may drag it;
+    // released without moving, it places the caret.
+    QTest::mousePress(Memo->viewport(), Qt::LeftButton, Qt::NoModifier, PointAt(*Memo, 4));
+    QCOMPARE(Memo->TextCursor().selectedText(), QStringLiteral("un deux trois"));
+    QTest::mouseRelease(Memo->viewport(), Qt::LeftButton, Qt::NoModifier, PointAt(*Memo, 4));
+    QVERIFY(!Memo->TextCursor().hasSelection());
+    QCOMPARE(Caret(*Memo), 4);
 }
 
 void TMemoTest::FollowsTheCaretOfWritesAndTyping()
