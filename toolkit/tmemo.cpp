@@ -100,6 +100,12 @@ TMemo::TMemo(QWidget* Parent)
     FDocument->setDocumentLayout(new TNoLayout(FDocument));
     TMemoAccessible::Follow(this);
     connect(FDocument, &QTextDocument::contentsChange, this, &TMemo::DocumentChanged);
+    // The desktop's blink rate may change, and the input box stops the
+    // blinking while it holds a long text.
+    connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, [this] {
+        if (hasFocus())
+            RestartBlink();
+    });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -124,6 +125,7 @@ private slots:
     void ClickOnTheSelectionPlacesTheCaret();
     void FollowsTheCaretOfWritesAndTyping();
     void WheelScrollsRows();
+    void CaretBlinksAtTheDesktopsRate();
     void UndoRedoAndClipboard();
     void InputMethodCommitsText();
     void RowsStayRightThroughAStormOfKeys();
@@ -491,6 +493,31 @@ void TMemoTest::WheelScrollsRows()
     // Far down, the last row stays in view.
     Wheel(-100);
     QVERIFY(!Memo->PositionRect(static_cast<int>(Text.size())).isEmpty());
+}
+
+void TMemoTest::CaretBlinksAtTheDesktopsRate()
+{
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, QStringLiteral("un deux"));
+    QVERIFY(Memo);
+    QTRY_VERIFY(Memo->hasFocus());
+    QStyleHints* Hints = QGuiApplication::styleHints();
+    const int Platform = Hints->cursorFlashTime();
+    const QRect Caret = Memo->PositionRect(0);
+    const auto CaretLit = [&Memo, &Caret] {
+        const QImage Picture = Memo->viewport()->grab(Caret).toImage();
+        return Picture.pixelColor(0, Caret.height() / 2) == Memo->palette().color(QPalette::Text);
+    };
+    // Without blinking the caret stays lit, longer than the desktop's
+    // blink would have left it; with a blink rate it goes out in time.
+    Hints->setCursorFlashTime(0);
+    // Invariant: the caret was lit at each look so far.
+    for (int Look = 0; Look < 12; ++Look) {
+        QTest::qWait(std::max(Platform, 200) / 10);
+        QVERIFY2(CaretLit(), qPrintable(QStringLiteral("look %1").arg(Look)));
+    }
+    Hints->setCursorFlashTime(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!CaretLit(), 5000);
+    Hints->setCursorFlashTime(Platform);
 }
 
 void TMemoTest::UndoRedoAndClipboard()
