@@ -244,7 +244,7 @@ std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart, int Pr
     Layout->setCacheEnabled(true);
     QTextOption Option = Rows().RowOption(Block);
     if (PreeditAt >= 0 && !FPreedit.isEmpty()) {
-        Layout->setPreeditArea(PreeditAt, FPreedit);
+        Layout->setPreeditArea(PreeditAt - RowStart, FPreedit);
         Option.setWrapMode(QTextOption::NoWrap);
     }
     // Laid out wrapped, as when its rows were found, the row fits in one
@@ -859,8 +859,7 @@ void TMemo::paintEvent(QPaintEvent* Event)
         const bool HoldsCaret = Holds(*Row, Caret);
         int Start = 0;
         // The text an input method is composing shows at the caret.
-        const std::unique_ptr<QTextLayout> Layout =
-            LayOutRow(*Row, Start, HoldsCaret ? Caret - RowSpanAt(Caret).first : -1);
+        const std::unique_ptr<QTextLayout> Layout = LayOutRow(*Row, Start, HoldsCaret ? Caret : -1);
         const int Length = static_cast<int>(Layout->text().size());
         QList<QTextLayout::FormatRange> Selections;
         const int From = std::max(SelectionStart, Start) - Start;

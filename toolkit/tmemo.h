@@ -166,7 +166,7 @@ private:
 
     // Row laid out on its own for painting and measuring, with its start in
     // the document in RowStart; with the text an input method is composing
-    // at PreeditAt (from the row's start) when that is not negative.
+    // at document position PreeditAt, in the row, when that is not negative.
     std::unique_ptr<QTextLayout> LayOutRow(TRowRef Row, int& RowStart, int PreeditAt = -1);
 
     // The position in the document nearest X in row Row.
