@@ -57,7 +57,8 @@ marked_processes() {
         pid=${environ#/proc/}
         pid=${pid%/environ}
         [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] || continue
-        if tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "QUADRANE_TEST_RUN=$QUADRANE_TEST_RUN"; then
+        # A process may end between the listing and the reading.
+        if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "QUADRANE_TEST_RUN=$QUADRANE_TEST_RUN"; then
             echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
         fi
     done
