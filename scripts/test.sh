@@ -11,8 +11,8 @@
 #   5. the Debian package: built, checked, and tried (tests/package/
 #      try-package.sh: installed and removed only where no quadrane is
 #      installed, otherwise unpacked).
-# Phases 3 and 4, one after the other, run beside phase 5: the fuzzer and
-# lintian use one core each, so the two lines fill the machine's cores.
+# Phases 4 and 5 run side by side: the fuzzer and lintian use one core
+# each, so the two fill two cores.
 #
 # Each step writes its output into build/test-logs/; the run prints one
 # line a phase with its time and what it found, and on a failure the end
@@ -156,11 +156,10 @@ package_phase() {
     grep -E 'size:|^==> (installing|removing|.*unpacking)|passed$' "$logs/package.log" | sed 's/^/    /' || true
 }
 
-# The sanitizer and fuzzing phases, one after the other.
+# The fuzzing phase, which runs beside the package phase.
 side_line() {
-    timed "$logs/times" "Core tests under AddressSanitizer and UndefinedBehaviorSanitizer" asan_phase || return 1
     if command -v clang++ >/dev/null 2>&1; then
-        timed "$logs/times" "Fuzzing Decompose" fuzz_phase || return 1
+        timed "$logs/times" "Fuzzing Decompose (beside the package)" fuzz_phase || return 1
     else
         echo "==> clang++ not found: fuzzing skipped"
     fi
@@ -170,11 +169,12 @@ run_start=$(date +%s)
 : >"$logs/times"
 timed "$logs/times" "Installing what is missing; formatting" format_phase
 timed "$logs/times" "Default build and tests" default_phase
+timed "$logs/times" "Core tests under AddressSanitizer and UndefinedBehaviorSanitizer" asan_phase
 
 side_line >"$logs/side-line.out" 2>&1 &
 side_pid=$!
 package_status=0
-timed "$logs/times" "Debian package (beside the next two)" package_phase || package_status=$?
+timed "$logs/times" "Debian package" package_phase || package_status=$?
 side_status=0
 wait "$side_pid" || side_status=$?
 side_pid=
