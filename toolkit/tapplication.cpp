@@ -33,9 +33,9 @@ const QString MainIconResource = QStringLiteral(":/mainicon.ico");
 // Qt's French catalogue of its own texts, compiled into the toolkit.
 const QString QtFrenchResource = QStringLiteral(":/translations/qtbase_fr.qm");
 
-const char NoDisplayMessage[] = "Quadrane : aucun affichage graphique n'est disponible "
-                                "(ni DISPLAY ni WAYLAND_DISPLAY n'est défini).\n";
-const char PlatformFailedMessage[] = "Quadrane : impossible d'ouvrir l'affichage graphique.\n";
+const char NoDisplayMessage[] = "quadrane\u00a0: aucun affichage graphique n’est disponible "
+                                "(ni DISPLAY ni WAYLAND_DISPLAY n’est défini).\n";
+const char PlatformFailedMessage[] = "quadrane\u00a0: impossible d’ouvrir l’affichage graphique.\n";
 
 QtMessageHandler PreviousHandler = nullptr;
 
