@@ -62,12 +62,15 @@ def changelog_lines(path):
 
 
 def desktop_lines(path):
-    """The values of the [fr] keys, numbered."""
+    """The values of the [fr] keys, numbered, a list's items (";" ends
+    each) one by one."""
     with open(path, encoding="utf-8") as file:
         for number, line in enumerate(file, 1):
             key, equals, value = line.partition("=")
             if equals and key.strip().endswith("[fr]"):
-                yield number, value
+                items = value.split(";")[:-1] if key.startswith("Keywords") else [value]
+                for item in items:
+                    yield number, item
 
 
 def metainfo_lines(path):
