@@ -15,6 +15,7 @@ no-break space (U+202F) before ";", "!" and "?"; the typographic apostrophe
 spelling and are left out. Prints each fault as FILE:LINE: what, and exits 1
 when there is one.
 """
+import os
 import re
 import subprocess
 import sys
@@ -89,7 +90,7 @@ def man_lines(path):
     """The page rendered for a UTF-8 terminal, numbered."""
     rendered = subprocess.run(["groff", "-man", "-Tutf8", "-P-cbou", path], check=True,
                               capture_output=True, encoding="utf-8",
-                              env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}).stdout
+                              env=dict(os.environ, LC_ALL="C.UTF-8")).stdout
     return enumerate(rendered.splitlines(), 1)
 
 
