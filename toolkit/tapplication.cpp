@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 
+#include "handlererror.h"
 #include "quietnotices.h"
 #include "reporttext.h"
 #include "showstate.h"
@@ -107,6 +108,10 @@ TApplication::TApplication(int& Argc, char** Argv)
     TAccessible::Install();
     TCaretBlink::Install();
     Application = this;
+    SetHandlerErrorReport([]() noexcept {
+        if (Application != nullptr)
+            Application->HandleException();
+    });
 }
 
 TApplication::~TApplication()
@@ -114,8 +119,10 @@ TApplication::~TApplication()
     for (const QPointer<TForm>& Form : FForms)
         delete Form.data();
     FForms.clear();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        SetHandlerErrorReport(nullptr);
+    }
 }
 
 void TApplication::Initialize()
