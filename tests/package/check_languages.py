@@ -87,6 +87,7 @@ def check_metainfo(path):
 
 
 def main(arguments):
+    """Checks the two files that arguments name; returns the exit status."""
     if len(arguments) != 2:
         print(__doc__, file=sys.stderr)
         return 2

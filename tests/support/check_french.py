@@ -145,6 +145,8 @@ class RulesTest(unittest.TestCase):
 
 
 def main(arguments):
+    """Checks the files that arguments name (or runs the self-test); returns
+    the exit status."""
     if arguments[:1] == ["selftest"]:
         return 0 if unittest.main(argv=[sys.argv[0]] + arguments[1:], exit=False).result.wasSuccessful() else 1
     if len(arguments) < 2 or arguments[0] not in KINDS:
