@@ -13,10 +13,10 @@
 
 #include <vector>
 
-#include "toolkit/taccessible.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemoaccessible.h"
+#include "toolkit/taccessible.h"
+#include "toolkit/tapplication.h"
 
 namespace {
 
