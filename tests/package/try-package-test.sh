@@ -103,9 +103,9 @@ check "root, none installed: installs, runs the installed program, removes it" \
 check "root, only its configuration left: installs and removes" \
     0 config-files 0 "apt-get simulate;apt-get install;e2e $scratch/bin/quadrane;apt-get remove" "" "passed"
 check "root, the user's quadrane installed: neither removed nor replaced" \
-    0 installed 0 "apt-get simulate;dpkg-deb -x;e2e $unpacked" installed "is installed (installed); it is not touched"
+    0 installed 0 "apt-get simulate;dpkg-deb -x;e2e $unpacked" installed "is installed (dpkg status: installed) and is left alone"
 check "root, a quadrane half configured: not touched either" \
-    0 half-configured 0 "apt-get simulate;dpkg-deb -x;e2e $unpacked" half-configured "it is not touched"
+    0 half-configured 0 "apt-get simulate;dpkg-deb -x;e2e $unpacked" half-configured "(dpkg status: half-configured) and is left alone"
 check "not root: unpacked, never installed" \
     1000 "" 0 "apt-get simulate;dpkg-deb -x;e2e $unpacked" "" "not root"
 check "root, a dependency missing: unpacked, nothing else installed" \

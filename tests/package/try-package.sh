@@ -49,7 +49,7 @@ package_path() {
     case "$status" in
     "" | "not-installed" | "config-files") ;;
     *)
-        echo "unpack: a quadrane package is installed ($status); it is not touched"
+        echo "unpack: a quadrane package is installed (dpkg status: $status) and is left alone"
         return
         ;;
     esac
@@ -116,7 +116,7 @@ if [ "$decision" = install ]; then
         fail "quadrane on the PATH is '$(command -v quadrane || true)', not $installed"
     run_program "$installed"
 else
-    echo "==> ${decision#unpack: }: the package is not installed; unpacking it into a scratch root"
+    echo "==> ${decision#unpack: }: the package is checked without installing it, unpacked into a scratch root"
     root=$out/root
     rm -rf "$root"
     dpkg-deb -x "$deb" "$root"
