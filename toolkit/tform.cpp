@@ -79,7 +79,11 @@ void TForm::Loaded()
         if (Controls.contains(Widget))
             FTabOrder.append(Widget);
 
-    const int ScreenPixelsPerInch = static_cast<int>(std::lround(screen()->logicalDotsPerInchY()));
+    // Without a screen (the last one was unplugged), the design's own
+    // resolution: the font keeps its designed height.
+    const QScreen* Screen = screen();
+    const int ScreenPixelsPerInch =
+        Screen != nullptr ? static_cast<int>(std::lround(Screen->logicalDotsPerInchY())) : FPixelsPerInch;
     QFont Font = font();
     Font.setPixelSize(-ScaledFontHeight(FFontHeight, ScreenPixelsPerInch, FPixelsPerInch));
     setFont(Font);

@@ -102,8 +102,8 @@ private slots:
     void ErrorBoxIsAModalAlert();
     void MessageBoxIsModalOnlyWhileModal_data();
     void MessageBoxIsModalOnlyWhileModal();
-    void QuietNoticeIsTheRuntimeFolderNoteOnly_data();
-    void QuietNoticeIsTheRuntimeFolderNoteOnly();
+    void QuietNoticesAreQtsNotesUnlessAsked_data();
+    void QuietNoticesAreQtsNotesUnlessAsked();
     void FlashTimeStopsAtLongTexts_data();
     void FlashTimeStopsAtLongTexts();
     void LongTextInFocusedBoxStopsTheBlink();
@@ -176,36 +176,41 @@ void TPlatformTest::MessageBoxIsModalOnlyWhileModal()
     QCOMPARE(Interface->text(QAccessible::Value), QStringLiteral("Texte"));
 }
 
-void TPlatformTest::QuietNoticeIsTheRuntimeFolderNoteOnly_data()
+void TPlatformTest::QuietNoticesAreQtsNotesUnlessAsked_data()
 {
     QTest::addColumn<QtMsgType>("Type");
     QTest::addColumn<QString>("Text");
+    QTest::addColumn<bool>("Asked");
     QTest::addColumn<bool>("Quiet");
     const QString Unset = QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-u'");
-    QTest::newRow("runtime folder unset, as Qt warns") << QtWarningMsg << Unset << true;
-    QTest::newRow("same text at another level") << QtCriticalMsg << Unset << false;
-    QTest::newRow("wrong permissions stay")
+    const QString SizeHints = QStringLiteral("This plugin does not support propagateSizeHints()");
+    const QString NoPlugin = QStringLiteral("Could not find the Qt platform plugin \"x\" in \"\"");
+    QTest::newRow("unasked: a plugin's warning") << QtWarningMsg << SizeHints << false << true;
+    QTest::newRow("unasked: a debug note") << QtDebugMsg << NoPlugin << false << true;
+    QTest::newRow("unasked: an information note") << QtInfoMsg << NoPlugin << false << true;
+    QTest::newRow("unasked: a critical message") << QtCriticalMsg << NoPlugin << false << true;
+    QTest::newRow("unasked: a fatal message still ends") << QtFatalMsg << NoPlugin << false << false;
+    QTest::newRow("asked: runtime folder unset, as Qt warns") << QtWarningMsg << Unset << true << true;
+    QTest::newRow("asked: same text at another level") << QtCriticalMsg << Unset << true << false;
+    QTest::newRow("asked: wrong permissions stay")
         << QtWarningMsg
         << QStringLiteral("QStandardPaths: wrong permissions on runtime directory /tmp/runtime-u, 0755 instead of 0700")
+        << true << false;
+    QTest::newRow("asked: the same words inside another message")
+        << QtWarningMsg << QStringLiteral("note: QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/x'") << true
         << false;
-    QTest::newRow("not owned stays")
-        << QtWarningMsg
-        << QStringLiteral(
-               "QStandardPaths: runtime directory '/tmp/runtime-u' is not owned by UID 1000, but a directory "
-               "permissions 0700 owned by UID 0 GID 0")
-        << false;
-    QTest::newRow("the same words inside another message")
-        << QtWarningMsg << QStringLiteral("note: QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/x'") << false;
-    QTest::newRow("any other warning") << QtWarningMsg << QStringLiteral("This plugin does not support raise()")
-                                       << false;
+    QTest::newRow("asked: a plugin's warning") << QtWarningMsg << SizeHints << true << false;
+    QTest::newRow("asked: a debug note") << QtDebugMsg << NoPlugin << true << false;
+    QTest::newRow("asked: a fatal message") << QtFatalMsg << Unset << true << false;
 }
 
-void TPlatformTest::QuietNoticeIsTheRuntimeFolderNoteOnly()
+void TPlatformTest::QuietNoticesAreQtsNotesUnlessAsked()
 {
     QFETCH(QtMsgType, Type);
     QFETCH(QString, Text);
+    QFETCH(bool, Asked);
     QFETCH(bool, Quiet);
-    QCOMPARE(IsQuietNotice(Type, Text), Quiet);
+    QCOMPARE(IsQuietNotice(Type, Text, Asked), Quiet);
 }
 
 void TPlatformTest::FlashTimeStopsAtLongTexts_data()
