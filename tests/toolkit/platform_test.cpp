@@ -5,20 +5,27 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QEvent>
+#include <QGlyphRun>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QStyleHints>
 #include <QTest>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
 #include <stdexcept>
 
 #include "toolkit/quietnotices.h"
+#include "toolkit/reporttext.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tcaretblink.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
+#include "toolkit/tmessagebox.h"
 
 namespace {
 
@@ -91,6 +98,34 @@ void DescribeNextBox(TBoxDescription& Seen, int TriesLeft = 500)
     });
 }
 
+// The characters of Text, as "U+XXXX", that Font and the fonts the system
+// falls back on draw as the missing glyph (glyph 0, an empty box). The
+// invisible format characters (the zero-width space, the marks of
+// direction) are drawn as nothing by design, and the tab and the line
+// feed are spacing and line breaks: they are left out.
+QStringList MissingGlyphs(const QString& Text, const QFont& Font)
+{
+    QSet<char32_t> Seen;
+    QStringList Missing;
+    for (const char32_t Code : Text.toUcs4()) {
+        if (Seen.contains(Code) || QChar::category(Code) == QChar::Other_Format ||
+            QChar::category(Code) == QChar::Other_Control)
+            continue;
+        Seen.insert(Code);
+        QTextLayout Layout(QString::fromUcs4(&Code, 1), Font);
+        Layout.beginLayout();
+        Layout.createLine();
+        Layout.endLayout();
+        bool Drawn = false;
+        for (const QGlyphRun& Run : Layout.glyphRuns())
+            for (const quint32 Glyph : Run.glyphIndexes())
+                Drawn = Drawn || Glyph != 0;
+        if (!Drawn)
+            Missing.append(QStringLiteral("U+%1").arg(quint32(Code), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    return Missing;
+}
+
 } // namespace
 
 class TPlatformTest : public QObject {
@@ -102,6 +137,8 @@ private slots:
     void ErrorBoxIsAModalAlert();
     void MessageBoxIsModalOnlyWhileModal_data();
     void MessageBoxIsModalOnlyWhileModal();
+    void MessageBoxDrawsEveryCharacter_data();
+    void MessageBoxDrawsEveryCharacter();
     void QuietNoticesAreQtsNotesUnlessAsked_data();
     void QuietNoticesAreQtsNotesUnlessAsked();
     void FlashTimeStopsAtLongTexts_data();
@@ -174,6 +211,44 @@ void TPlatformTest::MessageBoxIsModalOnlyWhileModal()
     QCOMPARE(static_cast<bool>(Interface->state().modal), Modal);
     QCOMPARE(Interface->text(QAccessible::Name), QStringLiteral("quadrane"));
     QCOMPARE(Interface->text(QAccessible::Value), QStringLiteral("Texte"));
+}
+
+void TPlatformTest::MessageBoxDrawsEveryCharacter_data()
+{
+    const auto Rejected = [](const QString& Text) {
+        return QLatin1Char('\'') + Text + QStringLiteral("' n'est pas une valeur entière correcte.");
+    };
+    QString Controls;
+    for (char16_t Code = 0; Code < 0x20; ++Code)
+        Controls += QChar(Code);
+    Controls += QChar(0x7F);
+    Controls += QChar(QChar::LineSeparator);
+    QTest::addColumn<QString>("Message");
+    QTest::newRow("every control character, as its picture") << Rejected(Controls);
+    QTest::newRow("full-width digits and signs") << Rejected(QStringLiteral("\uff0b\uff10\uff11\uff12\uff13\uff14\uff15"
+                                                                            "\uff16\uff17\uff18\uff19\uff0d\uff04"));
+    QTest::newRow("the French of the messages")
+        << QStringLiteral("Opération en virgule flottante incorrecte « Décompose! » ’");
+    QTest::newRow("a long text, cut with an ellipsis, and its details' statement")
+        << Rejected(QString(2 * ReportDetailsLimit, QLatin1Char('7')));
+}
+
+void TPlatformTest::MessageBoxDrawsEveryCharacter()
+{
+    QFETCH(QString, Message);
+    const TReportText Report = ReportTextFor(Message);
+    TMessageBox Box(QStringLiteral("quadrane"), Report.Text, Report.Details);
+    const auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(Label != nullptr);
+    const QStringList InText = MissingGlyphs(Label->text(), Label->font());
+    QVERIFY2(InText.isEmpty(), qPrintable(QStringLiteral("no glyph in the text for ") + InText.join(QLatin1Char(' '))));
+    if (!Report.Details.isEmpty()) {
+        const auto* Details = Box.findChild<QTextEdit*>();
+        QVERIFY(Details != nullptr);
+        const QStringList InDetails = MissingGlyphs(Details->toPlainText(), Details->font());
+        QVERIFY2(InDetails.isEmpty(),
+                 qPrintable(QStringLiteral("no glyph in the details for ") + InDetails.join(QLatin1Char(' '))));
+    }
 }
 
 void TPlatformTest::QuietNoticesAreQtsNotesUnlessAsked_data()
