@@ -21,7 +21,7 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file fakeroot groff-base lintian
     python3 valgrind
     weston
-    dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
 )
 bench_packages=(libbenchmark-dev coreutils)
 
