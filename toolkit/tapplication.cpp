@@ -28,6 +28,7 @@
 #include "tform.h"
 #include "title.h"
 #include "tmessagebox.h"
+#include "windowicon.h"
 
 TApplication* Application = nullptr;
 
@@ -199,7 +200,7 @@ void TApplication::Initialize()
     // Not applicationDisplayName: under X11, Qt appends that to every
     // window title, and the main form's title must stay its caption.
     setDesktopFileName(QStringLiteral(QUADRANE_APP_ID));
-    setWindowIcon(QIcon(MainIconResource));
+    setWindowIcon(WithLargerImages(QIcon(MainIconResource)));
 }
 
 void TApplication::AddForm(TForm* Form)

@@ -35,8 +35,9 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // Sets what every window of the program shares: the application's icon
-    // (the main icon, which the taskbar and the window manager show) and
-    // its identity towards the desktop. Call once, before the first form.
+    // (the main icon, which the taskbar and the window manager show, with
+    // the larger images of WithLargerImages) and its identity
+    // towards the desktop. Call once, before the first form.
     void Initialize();
 
     // Creates a form of class TFormClass, stores it in Reference and keeps

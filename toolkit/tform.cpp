@@ -12,6 +12,7 @@
 
 #include "scaling.h"
 #include "tedit.h"
+#include "windowicon.h"
 
 TForm::TForm(QWidget* Parent)
     : QWidget(Parent, Qt::Window)
@@ -108,6 +109,11 @@ void TForm::Loaded()
     // chain; chaining them again restores the designed order.
     for (qsizetype Index = 1; Index < FTabOrder.size(); ++Index)
         setTabOrder(FTabOrder[Index - 1], FTabOrder[Index]);
+
+    // A form's own icon, from its description, holds the main icon's
+    // small images; the window manager gets the larger ones too.
+    if (testAttribute(Qt::WA_SetWindowIcon))
+        setWindowIcon(WithLargerImages(windowIcon()));
 
     FDesignBounds = QRect(FLeft, FTop, width(), height());
     move(FDesignBounds.topLeft());
