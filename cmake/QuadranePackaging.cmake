@@ -92,8 +92,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # cannot see; the libraries are added to this by it. The window is drawn
 # in Liberation; the message box also shows what a rejected text holds:
 # the pictures of its control characters (U+2400 block), which FreeFont
-# draws, and full-width digits, which Droid Sans Fallback draws.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-freefont-ttf, fonts-droid-fallback")
+# draws, and full-width digits or any other character of the Basic
+# Multilingual Plane, which Unifont draws. Unifont's lines are no taller
+# than Liberation's, so a fallback glyph leaves a line's height as it is.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-freefont-ttf, fonts-unifont")
 # Without it the program runs through XWayland on a Wayland desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

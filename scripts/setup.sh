@@ -13,7 +13,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libxkbcommon-dev
     qt6-wayland
-    fonts-liberation2 fonts-freefont-ttf fonts-droid-fallback
+    fonts-liberation2 fonts-freefont-ttf fonts-unifont
 )
 test_packages=(
     libgtest-dev clang libclang-rt-14-dev qt6-base-private-dev

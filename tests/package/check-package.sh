@@ -91,7 +91,7 @@ dpkg-deb -f "$deb" Package Version Architecture Section Maintainer Homepage Inst
 [ "$(dpkg-deb -f "$deb" Package)" = "quadrane" ] || fail "the package is not named quadrane"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for font in fonts-liberation2 fonts-freefont-ttf fonts-droid-fallback; do
+for font in fonts-liberation2 fonts-freefont-ttf fonts-unifont; do
     grep -qw "$font" <<<"$depends" || fail "Depends lacks $font"
 done
 grep -qiE '(^|[ ,])libqt6widgets6( |,|$)' <<<"$depends" || fail "Depends lacks libqt6widgets6"
