@@ -277,19 +277,28 @@ void TApplication::ShowException(const std::exception& Error)
     try {
         const auto* CoreError = dynamic_cast<const EQuadraneError*>(&Error);
         const std::string Message = CoreError != nullptr ? CoreError->Message() : std::string(Error.what());
-        ShowMessageBox(QString::fromStdString(WithFullStop(Message)));
+        // The quoted text's place in the message, counted in UTF-16 code
+        // units, as the message's bytes decode up to each of its ends.
+        qsizetype QuoteStart = 0;
+        qsizetype QuoteEnd = 0;
+        if (CoreError != nullptr && CoreError->QuoteLength() > 0) {
+            const std::size_t End = CoreError->QuoteStart() + CoreError->QuoteLength();
+            QuoteStart = QString::fromUtf8(Message.data(), qsizetype(CoreError->QuoteStart())).size();
+            QuoteEnd = QString::fromUtf8(Message.data(), qsizetype(End)).size();
+        }
+        ShowMessageBox(QString::fromStdString(WithFullStop(Message)), QuoteStart, QuoteEnd);
     } catch (...) {
         // Nothing is left to report a failing report with.
     }
 }
 
-void TApplication::ShowMessageBox(const QString& Message)
+void TApplication::ShowMessageBox(const QString& Message, qsizetype QuoteStart, qsizetype QuoteEnd)
 {
     QPointer<QWidget> Focused = focusWidget();
     QPointer<QWidget> Active = activeWindow();
 
-    const TReportText Report = ReportTextFor(Message);
-    TMessageBox Box(FTitle, Report.Text, Report.Details, Active.data());
+    const TReportText Report = ReportTextFor(Message, QuoteStart, QuoteEnd);
+    TMessageBox Box(FTitle, Report.Text, Report.Details, Active.data(), Report.QuoteStart, Report.QuoteEnd);
     Box.exec();
 
     if (!Active.isNull())

@@ -72,7 +72,8 @@ public:
     TForm* MainForm() const;
 
     // Shows Error's message, with the full stop rule applied, in a modal
-    // box captioned with the title, with a critical icon and one OK button,
+    // box captioned with the title, with a critical icon and one OK button
+    // (the text that one of the core's errors quotes isolated in it),
     // and waits until the user dismisses it. The message of one of the
     // core's errors is its whole Message(), NULs included, rather than
     // what(), which ends at the first NUL. Every window of the program is
@@ -105,7 +106,9 @@ private:
     // is to be dropped.
     bool DroppedAtEnd(const QEvent* Event) const;
 
-    void ShowMessageBox(const QString& Message);
+    // Shows Message in the error's box, its part from QuoteStart up to
+    // QuoteEnd being a text given by the user (none when empty).
+    void ShowMessageBox(const QString& Message, qsizetype QuoteStart, qsizetype QuoteEnd);
 
     QString FTitle;
     QTranslator FQtFrench;
