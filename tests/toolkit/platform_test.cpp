@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/errors.h"
 #include "toolkit/quietnotices.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/tapplication.h"
@@ -134,6 +135,7 @@ class TPlatformTest : public QObject {
 private slots:
     void FormsAreWindows();
     void ControlsKeepQtsDescription();
+    void ErrorBoxIsAModalAlert_data();
     void ErrorBoxIsAModalAlert();
     void MessageBoxIsModalOnlyWhileModal_data();
     void MessageBoxIsModalOnlyWhileModal();
@@ -174,19 +176,37 @@ void TPlatformTest::ControlsKeepQtsDescription()
     QVERIFY(Client->role() != QAccessible::Window);
 }
 
+void TPlatformTest::ErrorBoxIsAModalAlert_data()
+{
+    QTest::addColumn<QString>("Quoted");
+    QTest::addColumn<bool>("CoreError");
+    QTest::newRow("a short message") << QStringLiteral("12x") << false;
+    // The box breaks the long word after every character; a screen reader
+    // reads the word.
+    QTest::newRow("a long word") << QString(ReportTextLimit - 60, QLatin1Char('7')) << false;
+    // The box isolates the quoted text; a screen reader reads the text.
+    QTest::newRow("a quoted Hebrew text") << QStringLiteral("\u05d0\u05d1") << true;
+}
+
 void TPlatformTest::ErrorBoxIsAModalAlert()
 {
+    QFETCH(QString, Quoted);
+    QFETCH(bool, CoreError);
     TNamedForm Form;
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     TBoxDescription Seen;
     DescribeNextBox(Seen);
-    Application->ShowException(std::runtime_error("'12x' n'est pas une valeur entière correcte"));
+    const QString Message = QLatin1Char('\'') + Quoted + QStringLiteral("' n'est pas une valeur entière correcte");
+    if (CoreError)
+        Application->ShowException(EConvertError(Quoted.toStdString()));
+    else
+        Application->ShowException(std::runtime_error(Message.toStdString()));
     QVERIFY(Seen.Seen);
     QCOMPARE(Seen.Role, QAccessible::AlertMessage);
     QVERIFY(Seen.Modal);
     QCOMPARE(Seen.Name, Application->Title());
-    QCOMPARE(Seen.Value, QStringLiteral("'12x' n'est pas une valeur entière correcte."));
+    QCOMPARE(Seen.Value, Message + QLatin1Char('.'));
 }
 
 void TPlatformTest::MessageBoxIsModalOnlyWhileModal_data()
