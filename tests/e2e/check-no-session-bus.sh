@@ -12,15 +12,17 @@
 # autolaunch itself needs dbus-launch (dbus-x11), without which the check
 # could not fail, so it refuses to run without it.
 set -uo pipefail
+# shellcheck source=e2e-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-common.sh"
 program=$(readlink -f "$1")
 scratch=$(mktemp -d)
 pids=()
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-# The processes whose environment holds the throwaway HOME, but for the
-# ones this script started: the program's session. Readable for the
-# user's own processes only, which those are.
+# The processes whose environment holds the throwaway HOME: the program's
+# session, for only the program was given it. Readable for the user's own
+# processes only, which those are.
 session_processes() {
     local environ pid
     for environ in /proc/[0-9]*/environ; do
@@ -32,43 +34,24 @@ session_processes() {
     done
 }
 
-cleanup() {
-    local i pid
-    # A failed run ends what the program left, so that the machine stays
-    # as it was.
+# A failed run also ends what the program left, so that the machine stays
+# as it was.
+end_session() {
+    local pid
     for pid in $(session_processes); do
         kill "$pid" 2>/dev/null
     done
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
-    done
-    rm -rf "$scratch"
+    cleanup
 }
-trap cleanup EXIT
+trap end_session EXIT
 
 for tool in Xvfb openbox xdotool dbus-launch; do
     command -v "$tool" >/dev/null || { echo "check-no-session-bus: $tool is missing" >&2; exit 1; }
 done
 
-# Runs "$@" every 0.1 s until it succeeds, for at most 15 s.
-wait_for() {
-    local deadline=$((SECONDS + 15))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || { echo "check-no-session-bus: timed out: $*" >&2; exit 1; }
-        sleep 0.1
-    done
-}
-
 mkdir -m 700 "$scratch/home" "$scratch/runtime"
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$scratch/display" </dev/null >/dev/null 2>&1 &
-pids+=($!)
-wait_for grep -q '[0-9]' "$scratch/display"
-export DISPLAY=":$(tr -dc 0-9 <"$scratch/display")"
-openbox --sm-disable </dev/null >/dev/null 2>&1 &
-pids+=($!)
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+start_x_display
 
 HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=xcb \
     "$program" </dev/null >"$scratch/out" 2>"$scratch/err" &
