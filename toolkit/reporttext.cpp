@@ -183,7 +183,7 @@ TReportText ReportTextFor(const QString& Message, qsizetype QuoteStart, qsizetyp
         return Report;
     }
     const QString Length = QLocale(QLocale::French, QLocale::France).toString(CodePoints(Visible));
-    const QString Statement = QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u202f: "
+    const QString Statement = QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u00a0: "
                                              "en voici le début et la fin.\n\n")
                                   .arg(Length);
     Report.Details = Statement + Shortened(Visible, ReportDetailsLimit).Text;

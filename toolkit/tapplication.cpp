@@ -20,6 +20,7 @@
 
 #include "core/errors.h"
 
+#include "handlererror.h"
 #include "quietnotices.h"
 #include "reporttext.h"
 #include "showstate.h"
@@ -41,9 +42,9 @@ const QString MainIconResource = QStringLiteral(":/mainicon.ico");
 // Qt's French catalogue of its own texts, compiled into the toolkit.
 const QString QtFrenchResource = QStringLiteral(":/translations/qtbase_fr.qm");
 
-const char NoDisplayMessage[] = "Quadrane : aucun affichage graphique n'est disponible "
-                                "(ni DISPLAY ni WAYLAND_DISPLAY n'est défini).\n";
-const char PlatformFailedMessage[] = "Quadrane : impossible d'ouvrir l'affichage graphique.\n";
+const char NoDisplayMessage[] = "quadrane\u00a0: aucun affichage graphique n’est disponible "
+                                "(ni DISPLAY ni WAYLAND_DISPLAY n’est défini).\n";
+const char PlatformFailedMessage[] = "quadrane\u00a0: impossible d’ouvrir l’affichage graphique.\n";
 
 QtMessageHandler PreviousHandler = nullptr;
 
@@ -183,6 +184,10 @@ TApplication::TApplication(int& Argc, char** Argv)
     TAccessible::Install();
     TCaretBlink::Install();
     Application = this;
+    SetHandlerErrorReport([]() noexcept {
+        if (Application != nullptr)
+            Application->HandleException();
+    });
 }
 
 TApplication::~TApplication()
@@ -190,8 +195,10 @@ TApplication::~TApplication()
     for (const QPointer<TForm>& Form : FForms)
         delete Form.data();
     FForms.clear();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        SetHandlerErrorReport(nullptr);
+    }
 }
 
 void TApplication::Initialize()
