@@ -127,6 +127,8 @@ private slots:
     void WheelScrollsRows();
     void CaretBlinksAtTheDesktopsRate();
     void UndoRedoAndClipboard();
+    void UndoStepsAreTheUsersRuns_data();
+    void UndoStepsAreTheUsersRuns();
     void InputMethodCommitsText();
     void RowsStayRightThroughAStormOfKeys();
 };
@@ -549,6 +551,69 @@ void TMemoTest::UndoRedoAndClipboard()
     QTest::keyClick(Memo.get(), Qt::Key_Right);
     QTest::keyClick(Memo.get(), Qt::Key_Backspace);
     QCOMPARE(Memo->Text(), QStringLiteral(" \n\nab \n"));
+}
+
+void TMemoTest::UndoStepsAreTheUsersRuns_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("Start");
+    // The keys typed: "<" is Backspace, ">" Delete, "|" Left; any other
+    // character is typed.
+    QTest::addColumn<QString>("Keys");
+    // The text and the caret after each undo in turn, to the start.
+    QTest::addColumn<QStringList>("Undone");
+    QTest::addColumn<QList<int>>("Carets");
+    const QString Long = Digits(3000, false);
+    QTest::newRow("letters typed in a row") << "un deux" << 2 << "abc" << QStringList{"un deux"} << QList<int>{2};
+    QTest::newRow("a run of Backspaces") << "un deux" << 7 << "<<<" << QStringList{"un deux"} << QList<int>{7};
+    QTest::newRow("a run of Deletes") << "un deux" << 0 << ">>>" << QStringList{"un deux"} << QList<int>{3};
+    QTest::newRow("typing, then Backspace")
+        << "un deux" << 7 << "ab<" << QStringList{"un deuxab", "un deux"} << QList<int>{9, 7};
+    QTest::newRow("Backspace, then Delete")
+        << "un deux" << 3 << "<>" << QStringList{"undeux", "un deux"} << QList<int>{3, 3};
+    QTest::newRow("a move of the caret ends the run")
+        << "un deux" << 7 << "a|b" << QStringList{"un deuxa", "un deux"} << QList<int>{7, 7};
+    QTest::newRow("far down a long line, out of the top rows' sight")
+        << Long << 2900 << "ab" << QStringList{Long} << QList<int>{2900};
+}
+
+void TMemoTest::UndoStepsAreTheUsersRuns()
+{
+    QFETCH(QString, Text);
+    QFETCH(int, Start);
+    QFETCH(QString, Keys);
+    QFETCH(QStringList, Undone);
+    QFETCH(QList<int>, Carets);
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Text);
+    QVERIFY(Memo);
+    PlaceCaret(*Memo, Start);
+    for (const QChar Key : Keys) {
+        if (Key == QLatin1Char('<'))
+            QTest::keyClick(Memo.get(), Qt::Key_Backspace);
+        else if (Key == QLatin1Char('>'))
+            QTest::keyClick(Memo.get(), Qt::Key_Delete);
+        else if (Key == QLatin1Char('|'))
+            QTest::keyClick(Memo.get(), Qt::Key_Left);
+        else
+            QTest::keyClicks(Memo.get(), QString(Key));
+    }
+    const QString Typed = Memo->Text();
+    const int TypedCaret = Caret(*Memo);
+    // Each undo takes one step back and shows the caret where it was.
+    for (qsizetype Step = 0; Step < Undone.size(); ++Step) {
+        QVERIFY(Memo->Document()->isUndoAvailable());
+        QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Memo->Text(), Undone[Step]);
+        QCOMPARE(Caret(*Memo), Carets[Step]);
+        QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
+    }
+    QVERIFY(!Memo->Document()->isUndoAvailable());
+    // Redone, every step comes back with the caret behind the last.
+    while (Memo->Document()->isRedoAvailable())
+        QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Memo->Text(), Typed);
+    QCOMPARE(Caret(*Memo), TypedCaret);
+    QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
 }
 
 void TMemoTest::InputMethodCommitsText()

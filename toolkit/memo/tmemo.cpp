@@ -122,14 +122,12 @@ QMenu* TMemo::CreateStandardContextMenu()
 
 void TMemo::Undo()
 {
-    FDocument->undo(&FCursor);
-    SetCaret(FCursor.anchor(), FCursor.position(), TCaretMode::Extend, true);
+    UndoStep(true);
 }
 
 void TMemo::Redo()
 {
-    FDocument->redo(&FCursor);
-    SetCaret(FCursor.anchor(), FCursor.position(), TCaretMode::Extend, true);
+    UndoStep(false);
 }
 
 void TMemo::Copy()
@@ -164,25 +162,7 @@ void TMemo::InsertFromMimeData(const QMimeData* Source)
 
 void TMemo::TypeText(const QString& Text, bool Typing)
 {
-    Replace(FCursor.selectionStart(), FCursor.selectionEnd(), Text, Typing);
-}
-
-void TMemo::Replace(int From, int To, const QString& Text, bool Typing)
-{
-    assert(0 <= From && From <= To && To < FDocument->characterCount());
-    QTextCursor Cursor(FDocument);
-    // Inside an edit block Qt does not analyse the whole line to place the
-    // cursor; characters typed in a row join one block, undone at once.
-    if (Typing && FTypingRun)
-        Cursor.joinPreviousEditBlock();
-    else
-        Cursor.beginEditBlock();
-    Cursor.setPosition(From);
-    Cursor.setPosition(To, QTextCursor::KeepAnchor);
-    Cursor.insertText(Text);
-    Cursor.endEditBlock();
-    SetCaret(Cursor.position(), TCaretMode::Move, true);
-    FTypingRun = Typing;
+    Edit(FCursor.selectionStart(), FCursor.selectionEnd(), Text, Typing ? TEditKind::Typed : TEditKind::Step);
 }
 
 int TMemo::CharacterStep(int Position, bool Forward)
@@ -214,7 +194,7 @@ void TMemo::DeleteForward()
     if (FCursor.hasSelection())
         TypeText(QString());
     else
-        Replace(FCursor.position(), CharacterStep(FCursor.position(), true), QString());
+        Edit(FCursor.position(), CharacterStep(FCursor.position(), true), QString(), TEditKind::ErasedForward);
 }
 
 void TMemo::MoveByCharacter(bool Forward, bool Select)
@@ -348,7 +328,7 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
         else if (Position > 0) {
             const bool Pair = Position > 1 && FDocument->characterAt(Position - 1).isLowSurrogate() &&
                 FDocument->characterAt(Position - 2).isHighSurrogate();
-            Replace(Position - (Pair ? 2 : 1), Position, QString());
+            Edit(Position - (Pair ? 2 : 1), Position, QString(), TEditKind::ErasedBack);
         }
     } else
         return false;
@@ -592,7 +572,7 @@ void TMemo::DragSelection()
     // Moved elsewhere, the text leaves this box; moved within it, the drop
     // has already moved it.
     if (Done == Qt::MoveAction && Drag->target() != viewport() && Dragged.hasSelection())
-        Replace(Dragged.selectionStart(), Dragged.selectionEnd(), QString());
+        Edit(Dragged.selectionStart(), Dragged.selectionEnd(), QString(), TEditKind::Step);
 }
 
 void TMemo::dragEnterEvent(QDragEnterEvent* Event)
@@ -638,23 +618,18 @@ void TMemo::dropEvent(QDropEvent* Event)
         Repaint();
         return;
     }
-    QTextCursor Cursor(FDocument);
-    Cursor.beginEditBlock();
+    setFocus(Qt::MouseFocusReason);
     if (Moving) {
+        // Taken from its place and put at the drop: one undo step.
         const int Start = FCursor.selectionStart();
         const int End = FCursor.selectionEnd();
-        Cursor.setPosition(Start);
-        Cursor.setPosition(End, QTextCursor::KeepAnchor);
-        Cursor.removeSelectedText();
+        Edit(Start, End, QString(), TEditKind::Step);
         if (At > End)
             At -= End - Start;
+        Edit(At, At, Text, TEditKind::MovedHere);
+    } else {
+        Edit(At, At, Text, TEditKind::Dropped);
     }
-    Cursor.setPosition(At);
-    Cursor.insertText(Text);
-    Cursor.setPosition(At, QTextCursor::KeepAnchor);
-    Cursor.endEditBlock();
-    setFocus(Qt::MouseFocusReason);
-    SetCaret(Cursor.anchor(), Cursor.position(), TCaretMode::Extend, true);
     Event->acceptProposedAction();
 }
 

@@ -40,8 +40,6 @@ class QMimeData;
 //   down a long line lays the line out again from its start up to there.
 // - Word moves, a double click and Ctrl+Backspace/Delete go through Qt's
 //   cursor, which analyses the whole line.
-// - Undo and redo put the caret at the document's start: Qt 6.4 gives no
-//   position for an edit undone that was made inside an edit block.
 // - Left and Right move logically in right-to-left text, where Qt's box
 //   moves visually; the wheel ignores deltas under a notch.
 class TMemo : public TMemoView {
@@ -125,11 +123,6 @@ private:
     // caret. Typing marks a character typed from the keyboard: characters
     // typed one after another are undone together.
     void TypeText(const QString& Text, bool Typing = false);
-
-    // Replaces the text from From to To (positions in the document) with
-    // Text, as one undoable edit unless it goes on a run of typing, and
-    // puts the caret behind it.
-    void Replace(int From, int To, const QString& Text, bool Typing = false);
 
     // The position one character (a letter with its marks) after Position,
     // or before it when not Forward; a line break counts as one. Looks at

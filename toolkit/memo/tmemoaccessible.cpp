@@ -109,12 +109,7 @@ void TMemoAccessible::setSelection(int SelectionIndex, int StartOffset, int EndO
 {
     if (SelectionIndex != 0)
         return;
-    const int Length = characterCount();
-    QTextCursor Cursor = Memo()->TextCursor();
-    Cursor.setPosition(std::clamp(StartOffset, 0, Length));
-    Cursor.setPosition(std::clamp(EndOffset, 0, Length), QTextCursor::KeepAnchor);
-    Memo()->SetTextCursor(Cursor);
-    Memo()->EnsureCaretVisible();
+    Memo()->Select(StartOffset, EndOffset);
 }
 
 int TMemoAccessible::cursorPosition() const
@@ -124,10 +119,7 @@ int TMemoAccessible::cursorPosition() const
 
 void TMemoAccessible::setCursorPosition(int Position)
 {
-    QTextCursor Cursor = Memo()->TextCursor();
-    Cursor.setPosition(std::clamp(Position, 0, characterCount()));
-    Memo()->SetTextCursor(Cursor);
-    Memo()->EnsureCaretVisible();
+    Memo()->Select(Position, Position);
 }
 
 QString TMemoAccessible::text(int StartOffset, int EndOffset) const
@@ -329,10 +321,5 @@ void TMemoAccessible::replaceText(int StartOffset, int EndOffset, const QString&
     const int End = std::clamp(EndOffset, Start, Length);
     if (Start == End && Text.isEmpty())
         return;
-    QTextCursor Cursor(Memo()->Document());
-    Cursor.setPosition(Start);
-    Cursor.setPosition(End, QTextCursor::KeepAnchor);
-    Cursor.beginEditBlock();
-    Cursor.insertText(Text);
-    Cursor.endEditBlock();
+    Memo()->Edit(Start, End, Text, TMemoView::TEditKind::Told);
 }

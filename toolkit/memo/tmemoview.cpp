@@ -346,7 +346,7 @@ void TMemoView::ShareSelection()
 void TMemoView::MoveCaret(const QTextCursor& Cursor, bool Follow)
 {
     FCursor = Cursor;
-    FTypingRun = false;
+    FRun.reset();
     if (Follow)
         EnsureCaretVisible();
     RestartBlink();
@@ -369,6 +369,68 @@ void TMemoView::SetCaret(int Anchor, int Position, TCaretMode Mode, bool Follow)
     assert(Mode != TCaretMode::Move);
     PlaceCursor(FCursor, Anchor);
     SetCaret(Position, Mode, Follow);
+}
+
+void TMemoView::Edit(int From, int To, const QString& Text, TEditKind Kind)
+{
+    assert(0 <= From && From <= To && To <= TextLength(FDocument));
+    const bool Joins = Kind == TEditKind::MovedHere ||
+        (FRun == Kind &&
+         (Kind == TEditKind::Typed || Kind == TEditKind::ErasedBack || Kind == TEditKind::ErasedForward));
+    // A line written by the program cannot be undone, and it leaves no undo
+    // history behind (which would grow with every write).
+    const bool Undoable = FDocument->isUndoRedoEnabled();
+    if (Kind == TEditKind::Written)
+        FDocument->setUndoRedoEnabled(false);
+    QTextCursor Cursor(FDocument);
+    FEditing = true;
+    // Inside an edit block Qt does not analyse the whole line to place the
+    // cursor.
+    if (Joins)
+        Cursor.joinPreviousEditBlock();
+    else
+        Cursor.beginEditBlock();
+    Cursor.setPosition(From);
+    Cursor.setPosition(To, QTextCursor::KeepAnchor);
+    Cursor.insertText(Text);
+    Cursor.endEditBlock();
+    FEditing = false;
+    FDocument->setUndoRedoEnabled(Undoable);
+    switch (Kind) {
+    case TEditKind::Told:
+        // The caret moved with the text; only the run of typing ends.
+        FRun.reset();
+        return;
+    case TEditKind::Dropped:
+    case TEditKind::MovedHere:
+        SetCaret(Cursor.position(), From, TCaretMode::Extend, true);
+        return;
+    default:
+        SetCaret(Cursor.position(), TCaretMode::Move, true);
+        if (Kind == TEditKind::Typed || Kind == TEditKind::ErasedBack || Kind == TEditKind::ErasedForward)
+            FRun = Kind;
+        return;
+    }
+}
+
+void TMemoView::Select(int Anchor, int Position)
+{
+    const int Length = TextLength(FDocument);
+    SetCaret(std::clamp(Anchor, 0, Length), std::clamp(Position, 0, Length), TCaretMode::Extend, true);
+}
+
+void TMemoView::UndoStep(bool Undo)
+{
+    // Qt's undo gives no position for an edit made inside an edit block,
+    // as every edit of the box is: the caret goes where the last change of
+    // the step ends.
+    FChangeEnd = -1;
+    if (Undo)
+        FDocument->undo();
+    else
+        FDocument->redo();
+    if (FChangeEnd >= 0)
+        SetCaret(std::min(FChangeEnd, TextLength(FDocument)), TCaretMode::Move, true);
 }
 
 void TMemoView::TellCaret()
@@ -412,6 +474,11 @@ void TMemoView::UpdateMetrics()
 
 void TMemoView::DocumentChanged(int From, int /*Removed*/, int Added)
 {
+    FChangeEnd = From + Added;
+    // A change made through a cursor of someone else's ends the run of
+    // typing: the next key is an undo step of its own.
+    if (!FEditing)
+        FRun.reset();
     Rows().Forget(From, Added);
     Repaint();
     TellCaret();

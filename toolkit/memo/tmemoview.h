@@ -76,6 +76,47 @@ public:
     // Scrolls, by whole rows, so that the caret's row shows whole.
     void EnsureCaretVisible();
 
+    // What an edit is, for the undo history and the caret.
+    enum class TEditKind {
+        // Typed at the caret: joins the characters typed just before it
+        // into one undo step. The caret goes behind the text.
+        Typed,
+        // A character taken back by Backspace, or forward by Delete: joins
+        // a run of the same key into one undo step.
+        ErasedBack,
+        ErasedForward,
+        // An undo step of its own (a paste, a cut, a word erased), the
+        // caret behind the text.
+        Step,
+        // Its own undo step, the text left selected (a drop).
+        Dropped,
+        // Joined to the step just made, the text left selected (the second
+        // half of moving the selection by dragging it).
+        MovedHere,
+        // Its own undo step, made by someone other than the user at the
+        // keyboard (a screen reader): the caret stays where it was, moved
+        // along with the text around it.
+        Told,
+        // Written by the program: cannot be undone and empties the undo
+        // history; the caret goes behind the text.
+        Written,
+    };
+
+    // The one way the box changes its text: replaces the text from From to
+    // To (document positions, 0 <= From <= To <= the text's length) with
+    // Text, as Kind says, keeps the rows, the caret, the run of typing and
+    // the news for screen readers right, and shows the caret unless Kind
+    // is Told.
+    void Edit(int From, int To, const QString& Text, TEditKind Kind);
+
+    // Puts the caret at Position and the selection's anchor at Anchor
+    // (both brought into the text), and scrolls to show the caret.
+    void Select(int Anchor, int Position);
+
+    // Undoes, or redoes, the last edit of the undo history, and puts the
+    // caret where that edit was.
+    void UndoStep(bool Undo);
+
 signals:
     // The caret or the selection moved, or the text changed under them.
     void CaretChanged();
@@ -179,8 +220,9 @@ protected:
     // the caret's place in it.
     QString FPreedit;
     int FPreeditCaret = 0;
-    // True right after a character was typed, until the caret moves.
-    bool FTypingRun = false;
+    // The kind of the last edit while it may go on (typing, a run of
+    // Backspace or Delete), until the caret moves or another edit comes.
+    std::optional<TEditKind> FRun;
 
 private:
     // Runs the lines in the box's layout direction.
@@ -196,6 +238,10 @@ private:
     void TellCaret();
 
     TChangeTeller* FTeller = nullptr;
+    // True while Edit changes the document.
+    bool FEditing = false;
+    // Where the last change of the document ended, in the new text.
+    int FChangeEnd = 0;
     TMemoRows FRows;
     TRowRef FTop{0, 0};
     QBasicTimer FBlink;
