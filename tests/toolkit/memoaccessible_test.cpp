@@ -3,7 +3,11 @@
 // every change, through the interfaces Qt's AT-SPI bridge reads. On the
 // offscreen platform.
 #include <QAccessible>
+#include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -139,6 +143,9 @@ private slots:
     void LinesAreTheRowsShown();
     void FindsPiecesOfText_data();
     void FindsPiecesOfText();
+    void WordsWalkedOneByOneCoverTheText();
+    void AttributesGiveTheBoxsFont_data();
+    void AttributesGiveTheBoxsFont();
     void CaretAndSelectionAreTheBoxs();
     void EditsAreOneUndoableStepEach_data();
     void EditsAreOneUndoableStepEach();
@@ -279,14 +286,24 @@ void TMemoAccessibleTest::FindsPiecesOfText_data()
         << Text << QAccessible::CharBoundary << TAsked::Before << 46 << "s" << 45 << 46;
     QTest::newRow("character: a combining mark goes with its letter")
         << QStringLiteral("e\u0301t\u00e9") << QAccessible::CharBoundary << TAsked::At << 0 << "e\u0301" << 0 << 2;
-    QTest::newRow("word") << Text << QAccessible::WordBoundary << TAsked::At << 3 << "Bonjour" << 0 << 7;
+    QTest::newRow("word, with the space after it")
+        << Text << QAccessible::WordBoundary << TAsked::At << 3 << "Bonjour " << 0 << 8;
+    QTest::newRow("word: a space is not a word but the end of the one before")
+        << Text << QAccessible::WordBoundary << TAsked::At << 7 << "Bonjour " << 0 << 8;
+    QTest::newRow("word: a full stop and a space go with the word before")
+        << Text << QAccessible::WordBoundary << TAsked::At << 17 << "monde. " << 11 << 18;
+    QTest::newRow("word before a word") << Text << QAccessible::WordBoundary << TAsked::Before << 9 << "Bonjour " << 0
+                                        << 8;
     QTest::newRow("word on the second line")
         << Text << QAccessible::WordBoundary << TAsked::At << 43 << "mots" << 42 << 46;
-    QTest::newRow("word after a word: the space")
-        << Text << QAccessible::WordBoundary << TAsked::After << 3 << " " << 7 << 8;
-    QTest::newRow("word before, across the line break")
-        << Text << QAccessible::WordBoundary << TAsked::Before << 37 << "\n"
-        << 36 << 37;
+    QTest::newRow("word after a word: the next word, not the space")
+        << Text << QAccessible::WordBoundary << TAsked::After << 3 << "le " << 8 << 11;
+    QTest::newRow("word before, across the line break: the last word with the break")
+        << Text << QAccessible::WordBoundary << TAsked::Before << 37 << "phrase.\n"
+        << 29 << 37;
+    QTest::newRow("word: a line of spaces is one piece")
+        << QStringLiteral("un\n   \nfin") << QAccessible::WordBoundary << TAsked::At << 4 << "   \n"
+        << 3 << 7;
     QTest::newRow("sentence") << Text << QAccessible::SentenceBoundary << TAsked::At << 20 << "Encore une phrase.\n"
                               << 18 << 37;
     QTest::newRow("sentence before") << Text << QAccessible::SentenceBoundary << TAsked::Before << 20
@@ -304,9 +321,9 @@ void TMemoAccessibleTest::FindsPiecesOfText_data()
     while (Long.size() < 400000)
         Long += QStringLiteral("abc ");
     QTest::newRow("word deep in a long line")
-        << Long << QAccessible::WordBoundary << TAsked::At << 200001 << "abc" << 200000 << 200003;
+        << Long << QAccessible::WordBoundary << TAsked::At << 200001 << "abc " << 200000 << 200004;
     QTest::newRow("word after, deep in a long line")
-        << Long << QAccessible::WordBoundary << TAsked::After << 200001 << " " << 200003 << 200004;
+        << Long << QAccessible::WordBoundary << TAsked::After << 200001 << "abc " << 200004 << 200008;
 }
 
 void TMemoAccessibleTest::FindsPiecesOfText()
@@ -337,6 +354,76 @@ void TMemoAccessibleTest::FindsPiecesOfText()
     QCOMPARE(Found, Expected);
     QCOMPARE(FoundStart, Start);
     QCOMPARE(FoundEnd, End);
+}
+
+void TMemoAccessibleTest::WordsWalkedOneByOneCoverTheText()
+{
+    const QString Whole = QStringLiteral("Bonjour,  le monde !\n \nDeux  mots.");
+    TShownMemo Memo(Whole, 2000);
+    QAccessibleTextInterface* Text = Memo.TextOf();
+    int Start = -1;
+    int End = -1;
+    QStringList Words{Text->textAtOffset(0, QAccessible::WordBoundary, &Start, &End)};
+    // Invariant: Words holds the pieces up to End, each starting where the
+    // one before ends.
+    while (End < Whole.size() && Words.size() <= Whole.size()) {
+        const int Previous = End;
+        Words << Text->textAfterOffset(Start, QAccessible::WordBoundary, &Start, &End);
+        QCOMPARE(Start, Previous);
+    }
+    QCOMPARE(Words.join(QLatin1Char('|')), QStringLiteral("Bonjour,  |le |monde !\n| \n|Deux  |mots."));
+}
+
+void TMemoAccessibleTest::AttributesGiveTheBoxsFont_data()
+{
+    QTest::addColumn<QFont>("Font");
+    // True for a font sized in pixels, for which Qt's plain-text box says
+    // -1pt: its size is checked against its pixels instead.
+    QTest::addColumn<bool>("InPixels");
+    QFont Points(QStringLiteral("Liberation Sans"));
+    Points.setPointSize(13);
+    QFont Pixels(QStringLiteral("Liberation Sans"));
+    Pixels.setPixelSize(16);
+    QTest::newRow("the application's font") << QApplication::font() << false;
+    QTest::newRow("a font sized in points") << Points << false;
+    QTest::newRow("a font sized in pixels, as the window's") << Pixels << true;
+}
+
+void TMemoAccessibleTest::AttributesGiveTheBoxsFont()
+{
+    QFETCH(QFont, Font);
+    QFETCH(bool, InPixels);
+    const QString Whole = QStringLiteral("un deux\ntrois");
+    TShownMemo Memo(Whole);
+    Memo.setFont(Font);
+    // The attributes as a map, read as Qt's bridge reads them.
+    const auto Read = [](const QString& Attributes) {
+        QMap<QString, QString> Map;
+        for (const QString& Pair : Attributes.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            Map.insert(Pair.section(QLatin1Char(':'), 0, 0), Pair.section(QLatin1Char(':'), 1));
+        return Map;
+    };
+    int Start = -2;
+    int End = -2;
+    for (const int Offset : {0, 9, static_cast<int>(Whole.size())}) {
+        const QMap<QString, QString> Ours = Read(Memo.TextOf()->attributes(Offset, &Start, &End));
+        QCOMPARE(std::make_pair(Start, End), std::make_pair(0, static_cast<int>(Whole.size())));
+        QCOMPARE(Ours.value(QStringLiteral("font-family")), QLatin1Char('"') + QFontInfo(Font).family() + '"');
+        if (InPixels) {
+            // Qt's own box says -1pt for a font sized in pixels.
+            const qreal Points = Font.pixelSize() * 72.0 / Memo.logicalDpiY();
+            QCOMPARE(Ours.value(QStringLiteral("font-size")), QString::number(Points, 'g', 3) + "pt");
+        } else {
+            QPlainTextEdit Plain(Whole);
+            Plain.setFont(Font);
+            Plain.document()->setDefaultFont(Font);
+            QAccessibleInterface* Reference = QAccessible::queryAccessibleInterface(&Plain);
+            const QMap<QString, QString> Qts = Read(Reference->textInterface()->attributes(1, &Start, &End));
+            QCOMPARE(Ours.value(QStringLiteral("font-size")), Qts.value(QStringLiteral("font-size")));
+        }
+    }
+    QCOMPARE(Memo.TextOf()->attributes(-1, &Start, &End), QString());
+    QCOMPARE(std::make_pair(Start, End), std::make_pair(-1, -1));
 }
 
 void TMemoAccessibleTest::CaretAndSelectionAreTheBoxs()

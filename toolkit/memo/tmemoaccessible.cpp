@@ -1,5 +1,6 @@
 #include "tmemoaccessible.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -166,10 +167,20 @@ std::pair<int, int> TMemoAccessible::PieceAt(int Offset, int Finder) const
         Stretch += QLatin1Char('\n');
     QTextBoundaryFinder Boundaries(static_cast<QTextBoundaryFinder::BoundaryType>(Finder), Stretch);
     Boundaries.setPosition(InBlock - From);
-    if (!Boundaries.isAtBoundary())
+    // A word runs from its start to the next one's: the spaces and marks
+    // after it go with it, and are never a word of their own.
+    const bool Words = Finder == QTextBoundaryFinder::Word;
+    const auto Bounds = [&Boundaries, Words] {
+        return !Words || Boundaries.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem);
+    };
+    // Invariant: no start of a piece lies between the finder and the offset.
+    while (Boundaries.position() > 0 && (!Boundaries.isAtBoundary() || !Bounds()))
         Boundaries.toPreviousBoundary();
     const int Start = std::max(0, static_cast<int>(Boundaries.position()));
-    const qsizetype Next = Boundaries.toNextBoundary();
+    qsizetype Next = Boundaries.toNextBoundary();
+    // Invariant: no start of a piece lies between Start and the finder.
+    while (Next >= 0 && Next < Stretch.size() && !Bounds())
+        Next = Boundaries.toNextBoundary();
     const int End = Next < 0 ? static_cast<int>(Stretch.size()) : static_cast<int>(Next);
     return {BlockStart + From + Start, BlockStart + From + End};
 }
@@ -294,14 +305,22 @@ void TMemoAccessible::scrollToSubstring(int StartIndex, int /*EndIndex*/)
 QString TMemoAccessible::attributes(int Offset, int* StartOffset, int* EndOffset) const
 {
     assert(StartOffset != nullptr && EndOffset != nullptr);
-    // Plain text: one run without attributes over the whole text.
+    // Plain text: one run over the whole text, in the box's font.
     if (Offset < 0 || Offset > characterCount()) {
         *StartOffset = *EndOffset = -1;
         return QString();
     }
     *StartOffset = 0;
     *EndOffset = characterCount();
-    return QString();
+    // The box's font, in the form Qt's bridge passes on: the family drawn,
+    // quoted, and the size asked for in points (for a font sized in pixels,
+    // its pixels in points).
+    const QFont Font = Memo()->font();
+    QString Family = QFontInfo(Font).family();
+    for (const QChar Special : {u'\\', u'"', u';', u':', u',', u'='})
+        Family.replace(Special, QStringLiteral("\\") + Special);
+    const qreal Points = Font.pointSizeF() > 0 ? Font.pointSizeF() : QFontInfo(Font).pointSizeF();
+    return QStringLiteral("font-family:\"%1\";font-size:%2pt;").arg(Family, QString::number(Points, 'g', 3));
 }
 
 void TMemoAccessible::deleteText(int StartOffset, int EndOffset)
