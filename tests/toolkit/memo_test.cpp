@@ -4,6 +4,7 @@
 // and scrolling that it handles itself.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -127,6 +128,7 @@ private slots:
     void WheelScrollsRows();
     void CaretBlinksAtTheDesktopsRate();
     void UndoRedoAndClipboard();
+    void SelectionShowsWhileTheContextMenuIsOpen();
     void UndoStepsAreTheUsersRuns_data();
     void UndoStepsAreTheUsersRuns();
     void InputMethodCommitsText();
@@ -551,6 +553,38 @@ void TMemoTest::UndoRedoAndClipboard()
     QTest::keyClick(Memo.get(), Qt::Key_Right);
     QTest::keyClick(Memo.get(), Qt::Key_Backspace);
     QCOMPARE(Memo->Text(), QStringLiteral(" \n\nab \n"));
+}
+
+void TMemoTest::SelectionShowsWhileTheContextMenuIsOpen()
+{
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, QStringLiteral("un deux"));
+    QVERIFY(Memo);
+    QTRY_VERIFY(Memo->hasFocus());
+    QTest::keyClick(Memo.get(), Qt::Key_A, Qt::ControlModifier);
+    // The pixels of the selection's colour in the box.
+    const auto Highlighted = [&Memo] {
+        const QImage Picture = Memo->viewport()->grab().toImage();
+        const QColor Highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        int Count = 0;
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            for (int X = 0; X < Picture.width(); ++X)
+                Count += Picture.pixelColor(X, Y) == Highlight ? 1 : 0;
+        return Count;
+    };
+    const int Focused = Highlighted();
+    QVERIFY(Focused > 0);
+    QContextMenuEvent Menu(QContextMenuEvent::Mouse, PointAt(*Memo, 2),
+                           Memo->viewport()->mapToGlobal(PointAt(*Memo, 2)));
+    QCoreApplication::sendEvent(Memo->viewport(), &Menu);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(Highlighted(), Focused);
+    // Closed, the menu gives the focus back; the focus gone elsewhere, the
+    // selection hides.
+    QApplication::activePopupWidget()->close();
+    QTRY_VERIFY(Memo->hasFocus());
+    QCOMPARE(Highlighted(), Focused);
+    Memo->clearFocus();
+    QCOMPARE(Highlighted(), 0);
 }
 
 void TMemoTest::UndoStepsAreTheUsersRuns_data()

@@ -20,7 +20,8 @@ class QMimeData;
 // one. It shows no scroll bars and scrolls by whole rows, to follow the
 // caret wherever typing, a key, the mouse or a write of its lines puts it,
 // and at the wheel. Enter starts a new line; Tab leaves the box. The
-// selection shows while the box has the focus and is hidden otherwise. The
+// selection shows while the box has the focus or its context menu is open,
+// and is hidden otherwise. The
 // text lives in a QTextDocument, which keeps the undo history.
 //
 // The box is made of parts, each in a file of its own beside this one:

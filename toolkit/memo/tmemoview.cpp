@@ -562,7 +562,10 @@ void TMemoView::focusInEvent(QFocusEvent* Event)
 void TMemoView::focusOutEvent(QFocusEvent* Event)
 {
     QAbstractScrollArea::focusOutEvent(Event);
-    SetSelectionVisible(this, false);
+    // The selection stays in sight while the box's context menu is open,
+    // as in Qt's boxes, so that its actions show what they act on.
+    if (Event->reason() != Qt::PopupFocusReason)
+        SetSelectionVisible(this, false);
     FBlink.stop();
     Repaint();
 }

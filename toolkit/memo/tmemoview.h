@@ -19,7 +19,8 @@ class TChangeTeller;
 // Shows a QTextDocument's lines wrapped at words, at the box's width, and
 // lays out only the rows it is asked for or shows. It shows no scroll bars
 // and scrolls by whole rows. It holds the caret and the selection, paints
-// them (the selection only while the box has the focus, the caret
+// them (the selection only while the box has the focus or a popup of its
+// own, the caret
 // blinking) and tells screen readers of the changes of the text and the
 // caret. What the user does to it is TMemo's.
 class TMemoView : public QAbstractScrollArea {
