@@ -9,12 +9,14 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <functional>
 #include <memory>
 
 #include "toolkit/memo/tmemo.h"
@@ -126,6 +128,8 @@ private slots:
     void ClickOnTheSelectionPlacesTheCaret();
     void FollowsTheCaretOfWritesAndTyping();
     void WheelScrollsRows();
+    void WheelScrollsAsQtsPlainTextBox_data();
+    void WheelScrollsAsQtsPlainTextBox();
     void CaretBlinksAtTheDesktopsRate();
     void UndoRedoAndClipboard();
     void SelectionShowsWhileTheContextMenuIsOpen();
@@ -494,9 +498,77 @@ void TMemoTest::WheelScrollsRows()
     QCOMPARE(Caret(*Memo), 0);
     QVERIFY(Wheel(1));
     QVERIFY(!Memo->PositionRect(0).isEmpty());
-    // Far down, the last row stays in view.
-    Wheel(-100);
-    QVERIFY(!Memo->PositionRect(static_cast<int>(Text.size())).isEmpty());
+    // Far down, the last row stays in view, and the box leaves the wheel
+    // to the form, a part of a notch as well.
+    const int End = static_cast<int>(Text.size());
+    // Invariant: every notch so far scrolled the box; the turning ends once
+    // the last row shows.
+    for (int Notch = 0; Notch < 20 && Memo->PositionRect(End).isEmpty(); ++Notch)
+        QVERIFY(Wheel(-1));
+    QVERIFY(!Memo->PositionRect(End).isEmpty());
+    QVERIFY(!Wheel(-1));
+    QWheelEvent Part(QPointF(10, 10), View->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -20), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(View, &Part);
+    QVERIFY(!Part.isAccepted());
+}
+
+void TMemoTest::WheelScrollsAsQtsPlainTextBox_data()
+{
+    // The wheel's deltas, sent one after another, in eighths of a degree.
+    QTest::addColumn<QList<int>>("Deltas");
+    QTest::newRow("a notch up at the top is the form's") << QList<int>{120};
+    QTest::newRow("a notch down: the rows shown whole, not three") << QList<int>{-120};
+    QTest::newRow("notches down and back up") << QList<int>{-120, -120, 120};
+    QTest::newRow("a third of a notch scrolls a row") << QList<int>{-40, -40, -40};
+    QTest::newRow("a touchpad's small deltas add up") << QList<int>{-20, -20, -20, -20, -20};
+    QTest::newRow("eighths of a notch of a fine wheel") << QList<int>{-15, -15, -15, -15, -15, -15, -15, -15, -15};
+    QTest::newRow("a turn back forgets what was added") << QList<int>{-20, 15, -15, -15, -15, -15};
+    QTest::newRow("a flick scrolls no more than the rows shown") << QList<int>{-1200, -2400};
+    QTest::newRow("a sideways turn is the form's") << QList<int>{0};
+}
+
+void TMemoTest::WheelScrollsAsQtsPlainTextBox()
+{
+    QFETCH(QList<int>, Deltas);
+    QString Text;
+    for (int Line = 0; Line < 40; ++Line)
+        Text += QStringLiteral("ligne %1\n").arg(Line);
+    // Two and a half rows show, as in the window.
+    const int RowHeight = QFontMetrics(QApplication::font()).lineSpacing();
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 2 * 2 + 4 + RowHeight * 5 / 2, Text);
+    QVERIFY(Memo);
+    QPlainTextEdit Plain(Text);
+    Plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Plain.resize(Memo->size());
+    Plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Plain));
+    QCOMPARE(Plain.viewport()->size(), Memo->viewport()->size());
+    // Sends Delta to Box's view: whether it was used, and the line shown at
+    // the top.
+    const auto Turn = [](QAbstractScrollArea& Box, int Delta, const std::function<int()>& TopLine) {
+        const QPointF At(10, 10);
+        const QPoint Angle = Delta == 0 ? QPoint(120, 0) : QPoint(0, Delta);
+        QWheelEvent Event(At, Box.viewport()->mapToGlobal(At), QPoint(), Angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Box.viewport(), &Event);
+        return std::make_pair(Event.isAccepted(), TopLine());
+    };
+    TMemo& Ours = *Memo;
+    const auto OurTop = [&Ours] { return Ours.Document()->findBlock(Ours.PositionAt(QPoint(2, 2))).blockNumber(); };
+    const auto QtsTop = [&Plain] { return Plain.verticalScrollBar()->value(); };
+    for (qsizetype Step = 0; Step < Deltas.size(); ++Step) {
+        const std::pair<bool, int> Qts = Turn(Plain, Deltas[Step], QtsTop);
+        const std::pair<bool, int> Got = Turn(Ours, Deltas[Step], OurTop);
+        QVERIFY2(Got == Qts,
+                 qPrintable(QStringLiteral("step %1: used %2, line %3 at the top; Qt's %4, %5")
+                                .arg(Step)
+                                .arg(Got.first)
+                                .arg(Got.second)
+                                .arg(Qts.first)
+                                .arg(Qts.second)));
+    }
 }
 
 void TMemoTest::CaretBlinksAtTheDesktopsRate()

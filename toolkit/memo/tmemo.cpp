@@ -543,19 +543,32 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event)
 
 void TMemo::wheelEvent(QWheelEvent* Event)
 {
-    const int Notches = Event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
-    if (Notches == 0) {
+    const QPoint Delta = Event->angleDelta();
+    // The box scrolls up and down only; a sideways turn is the form's.
+    if (Delta.y() == 0 || std::abs(Delta.x()) > std::abs(Delta.y())) {
         Event->ignore();
         return;
     }
-    const TRowRef Before = Top();
-    ScrollRows(-Notches * QApplication::wheelScrollLines());
-    const TRowRef After = Top();
-    // A box that cannot scroll further leaves the wheel to the form.
-    if (Before.Block == After.Block && Before.Row == After.Row)
-        Event->ignore();
-    else
+    // As Qt's scroll bars do: the rows of a notch are added up across small
+    // deltas (touchpads, high-resolution wheels) and forgotten when the
+    // wheel turns back; only whole rows scroll, and never more than the
+    // rows shown whole, so that no row goes by unseen.
+    const qreal Rows = -static_cast<qreal>(QApplication::wheelScrollLines() * Delta.y()) /
+        static_cast<qreal>(QWheelEvent::DefaultDeltasPerStep);
+    if (FWheelRows * Rows < 0)
+        FWheelRows = 0;
+    FWheelRows += Rows;
+    const int Page = FullRows();
+    const int Whole = std::clamp(static_cast<int>(FWheelRows), -Page, Page);
+    FWheelRows -= static_cast<int>(FWheelRows);
+    // A part of a row is kept, and the event used, while the box can still
+    // scroll that way; a box that cannot leaves the wheel to the form.
+    if (Whole != 0 ? ScrollRows(Whole) : CanScroll(FWheelRows > 0)) {
         Event->accept();
+    } else {
+        FWheelRows = 0;
+        Event->ignore();
+    }
 }
 
 void TMemo::DragSelection()

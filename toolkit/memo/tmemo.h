@@ -42,7 +42,7 @@ class QMimeData;
 // - Word moves, a double click and Ctrl+Backspace/Delete go through Qt's
 //   cursor, which analyses the whole line.
 // - Left and Right move logically in right-to-left text, where Qt's box
-//   moves visually; the wheel ignores deltas under a notch.
+//   moves visually.
 class TMemo : public TMemoView {
     Q_OBJECT
     // The whole text, for the form description.
@@ -152,4 +152,6 @@ private:
     std::optional<QPoint> FDragFrom;
     // True while the box drags its own selection.
     bool FDraggingOwn = false;
+    // The part of a row the wheel has turned that has not scrolled yet.
+    qreal FWheelRows = 0;
 };

@@ -305,35 +305,33 @@ void TMemoView::EnsureCaretVisible()
     Repaint();
 }
 
-void TMemoView::ScrollRows(int Rows)
+bool TMemoView::CanScroll(bool Down)
 {
+    const TRowRef First = Top();
+    if (!Down)
+        return PreviousRow(First).has_value();
+    if (!NextRow(First))
+        return false;
+    // The row that would come into view at the bottom, Shown rows below
+    // the top one, must exist.
+    const int Shown = FullRowsScrolled();
+    int Below = 0;
+    VisitShownRows([&](TRowRef, int Down, qreal) {
+        Below = Down;
+        return Down < Shown;
+    });
+    return Below >= Shown;
+}
+
+bool TMemoView::ScrollRows(int Rows)
+{
+    int Step = 0;
     // Invariant: FTop has moved by Step rows; the text's first row never
     // goes below the top, nor its last row above the bottom row shown.
-    for (int Step = 0; Step < std::abs(Rows); ++Step) {
-        const TRowRef First = Top();
-        if (Rows < 0) {
-            const std::optional<TRowRef> Up = PreviousRow(First);
-            if (!Up)
-                break;
-            FTop = *Up;
-        } else {
-            const std::optional<TRowRef> Down = NextRow(First);
-            if (!Down)
-                break;
-            // The row that would come into view at the bottom, Shown rows
-            // below the top one, must exist.
-            const int Shown = FullRowsScrolled();
-            int Below = 0;
-            VisitShownRows([&](TRowRef, int Down, qreal) {
-                Below = Down;
-                return Down < Shown;
-            });
-            if (Below < Shown)
-                break;
-            FTop = *Down;
-        }
-    }
+    for (; Step < std::abs(Rows) && CanScroll(Rows > 0); ++Step)
+        FTop = Rows < 0 ? *PreviousRow(Top()) : *NextRow(Top());
     Repaint();
+    return Step > 0;
 }
 
 void TMemoView::ShareSelection()

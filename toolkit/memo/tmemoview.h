@@ -194,8 +194,14 @@ protected:
     // The caret's x in its row, in pixels, for moving up and down.
     qreal CaretX();
 
-    // Scrolls by Rows rows (up when negative), without moving the caret.
-    void ScrollRows(int Rows);
+    // True when the view can scroll a row down (Down) or up: the text's
+    // first row never goes below the top, nor its last row above the
+    // bottom row shown.
+    bool CanScroll(bool Down);
+
+    // Scrolls by Rows rows (up when negative), as far as it can, without
+    // moving the caret; false when it could not scroll at all.
+    bool ScrollRows(int Rows);
 
     // Restarts the caret's blinking, lit.
     void RestartBlink();
