@@ -106,7 +106,13 @@ QPoint PointAt(TMemo& Memo, int Position)
     return Memo.PositionRect(Position).center();
 }
 
+// What an input method asks for the text it composes: formats, and where
+// the caret goes.
+enum class TComposing { Plain, Underlined, ColouredCaretInside, CaretHidden, Unordered, Outside };
+
 } // namespace
+
+Q_DECLARE_METATYPE(TComposing)
 
 class TMemoTest : public QObject {
     Q_OBJECT
@@ -136,6 +142,8 @@ private slots:
     void UndoStepsAreTheUsersRuns_data();
     void UndoStepsAreTheUsersRuns();
     void InputMethodCommitsText();
+    void ComposingTextShowsAsInQtsBox_data();
+    void ComposingTextShowsAsInQtsBox();
     void RowsStayRightThroughAStormOfKeys();
 };
 
@@ -745,6 +753,90 @@ void TMemoTest::InputMethodCommitsText()
     QCOMPARE(Memo->Text(), QStringLiteral("\né \n"));
     QCOMPARE(Memo->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
     QVERIFY(!Memo->inputMethodQuery(Qt::ImCursorRectangle).toRect().isEmpty());
+}
+
+void TMemoTest::ComposingTextShowsAsInQtsBox_data()
+{
+    // What the input method asks for the text it composes, "trois".
+    QTest::addColumn<TComposing>("Asked");
+    QTest::newRow("no format, the caret after it") << TComposing::Plain;
+    QTest::newRow("underlined, as input methods mark it") << TComposing::Underlined;
+    QTest::newRow("a part in colours, the caret inside") << TComposing::ColouredCaretInside;
+    QTest::newRow("the caret hidden") << TComposing::CaretHidden;
+    QTest::newRow("formats out of order, the caret hidden at the start") << TComposing::Unordered;
+    QTest::newRow("a format and the caret past the composing text") << TComposing::Outside;
+}
+
+void TMemoTest::ComposingTextShowsAsInQtsBox()
+{
+    QFETCH(TComposing, Asked);
+    QTextCharFormat Underline;
+    Underline.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QTextCharFormat Colours;
+    Colours.setBackground(Qt::darkBlue);
+    Colours.setForeground(Qt::yellow);
+    using TAttribute = QInputMethodEvent::Attribute;
+    const auto Format = [](int Start, int Length, const QTextCharFormat& Chosen) {
+        return TAttribute(QInputMethodEvent::TextFormat, Start, Length, QVariant::fromValue(QTextFormat(Chosen)));
+    };
+    QList<TAttribute> Attributes;
+    switch (Asked) {
+    case TComposing::Plain:
+        break;
+    case TComposing::Underlined:
+        Attributes << Format(0, 5, Underline);
+        break;
+    case TComposing::ColouredCaretInside:
+        Attributes << Format(0, 2, Underline) << Format(2, 3, Colours) << TAttribute(QInputMethodEvent::Cursor, 2, 1);
+        break;
+    case TComposing::CaretHidden:
+        Attributes << TAttribute(QInputMethodEvent::Cursor, 5, 0);
+        break;
+    case TComposing::Unordered:
+        Attributes << Format(3, 2, Colours) << TAttribute(QInputMethodEvent::Cursor, 0, 0) << Format(0, 3, Underline);
+        break;
+    case TComposing::Outside:
+        Attributes << Format(-3, 50, Colours) << TAttribute(QInputMethodEvent::Cursor, 99, 1);
+        break;
+    }
+    // Qt's box paints a range that starts before the composing text over
+    // the text before it; the box cuts it to the composing text, as Qt's
+    // box shows the range cut.
+    const QList<TAttribute> ForQt = Asked != TComposing::Outside
+        ? Attributes
+        : QList<TAttribute>{Format(0, 5, Colours), TAttribute(QInputMethodEvent::Cursor, 5, 1)};
+    // Without blinking, the caret shows whenever the box has the focus.
+    QStyleHints* Hints = QGuiApplication::styleHints();
+    const int Flash = Hints->cursorFlashTime();
+    Hints->setCursorFlashTime(0);
+    TMemo Memo;
+    QPlainTextEdit Plain;
+    Plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo.SetText(QStringLiteral("un deux"));
+    Plain.setPlainText(QStringLiteral("un deux"));
+    PlaceCaret(Memo, 3);
+    QTextCursor Cursor = Plain.textCursor();
+    Cursor.setPosition(3);
+    Plain.setTextCursor(Cursor);
+    QImage Images[2];
+    QAbstractScrollArea* Boxes[2] = {&Memo, &Plain};
+    for (int Box = 0; Box < 2; ++Box) {
+        Boxes[Box]->resize(145, 49);
+        Boxes[Box]->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Boxes[Box]));
+        Boxes[Box]->activateWindow();
+        Boxes[Box]->setFocus();
+        QTRY_VERIFY(Boxes[Box]->hasFocus());
+        QInputMethodEvent Compose(QStringLiteral("trois"), Box == 0 ? Attributes : ForQt);
+        QCoreApplication::sendEvent(Boxes[Box], &Compose);
+        Images[Box] = QImage(Boxes[Box]->size(), QImage::Format_RGB32);
+        Boxes[Box]->render(&Images[Box]);
+        Boxes[Box]->hide();
+    }
+    Hints->setCursorFlashTime(Flash);
+    QCOMPARE(Memo.Text(), QStringLiteral("un deux"));
+    QCOMPARE(Images[0], Images[1]);
 }
 
 void TMemoTest::RowsStayRightThroughAStormOfKeys()

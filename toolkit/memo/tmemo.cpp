@@ -388,11 +388,32 @@ void TMemo::inputMethodEvent(QInputMethodEvent* Event)
 {
     FPreedit = Event->preeditString();
     FPreeditCaret = static_cast<int>(FPreedit.size());
-    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes())
-        if (Attribute.type == QInputMethodEvent::Cursor)
+    FPreeditFormats.clear();
+    FPreeditHidesCaret = false;
+    // The composing text shows the formats the input method gives it, and
+    // the caret where it says, or nowhere, as in Qt's text boxes.
+    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes()) {
+        if (Attribute.type == QInputMethodEvent::Cursor) {
             FPreeditCaret = std::clamp(Attribute.start, 0, static_cast<int>(FPreedit.size()));
-    if (FPreedit.isEmpty())
+            FPreeditHidesCaret = Attribute.length == 0;
+        } else if (Attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat Format = qvariant_cast<QTextFormat>(Attribute.value).toCharFormat();
+            // A range past the composing text is cut to it.
+            const int Size = static_cast<int>(FPreedit.size());
+            const int Start = std::clamp(Attribute.start, 0, Size);
+            const int End = std::clamp(Attribute.start + std::max(Attribute.length, 0), Start, Size);
+            if (Format.isValid() && Start < End)
+                FPreeditFormats.append({Start, End - Start, Format});
+        }
+    }
+    std::stable_sort(
+        FPreeditFormats.begin(), FPreeditFormats.end(),
+        [](const QTextLayout::FormatRange& A, const QTextLayout::FormatRange& B) { return A.start < B.start; });
+    // The caret is hidden while composing only.
+    if (FPreedit.isEmpty()) {
         FPreeditCaret = 0;
+        FPreeditHidesCaret = false;
+    }
     Repaint();
     if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
         if (Event->replacementLength() > 0) {

@@ -206,6 +206,10 @@ std::unique_ptr<QTextLayout> TMemoView::LayOutRow(TRowRef Row, int& RowStart, in
     QTextOption Option = Rows().RowOption(Block);
     if (PreeditAt >= 0 && !FPreedit.isEmpty()) {
         Layout->setPreeditArea(PreeditAt - RowStart, FPreedit);
+        QList<QTextLayout::FormatRange> Formats = FPreeditFormats;
+        for (QTextLayout::FormatRange& Range : Formats)
+            Range.start += PreeditAt - RowStart;
+        Layout->setFormats(Formats);
         Option.setWrapMode(QTextOption::NoWrap);
     }
     // Laid out wrapped, as when its rows were found, the row fits in one
@@ -524,7 +528,7 @@ void TMemoView::paintEvent(QPaintEvent* Event)
             Selections << Range;
         }
         Layout->draw(&Painter, QPointF(Left, Y), Selections);
-        if (ShowCaret && HoldsCaret)
+        if (ShowCaret && HoldsCaret && !FPreeditHidesCaret)
             Layout->drawCursor(&Painter, QPointF(Left, Y), Caret - Start + FPreeditCaret, CaretWidth);
         if (FDropAt && Holds(Row, *FDropAt))
             Layout->drawCursor(&Painter, QPointF(Left, Y), *FDropAt - Start, CaretWidth);

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,6 @@
 #include "tmemorows.h"
 
 class QTextDocument;
-class QTextLayout;
 class TChangeTeller;
 
 // Shows a QTextDocument's lines wrapped at words, at the box's width, and
@@ -227,6 +227,10 @@ protected:
     // the caret's place in it.
     QString FPreedit;
     int FPreeditCaret = 0;
+    // The formats the input method gives the composing text, from its
+    // start, and whether it hides the caret meanwhile.
+    QList<QTextLayout::FormatRange> FPreeditFormats;
+    bool FPreeditHidesCaret = false;
     // The kind of the last edit while it may go on (typing, a run of
     // Backspace or Delete), until the caret moves or another edit comes.
     std::optional<TEditKind> FRun;
