@@ -36,8 +36,9 @@ class QMimeData;
 //   a line of a million characters, or a write of a row far down it, lays
 //   out the whole line once (about 0.2 s for 1 MB); later ones reuse the
 //   rows found until the line changes.
-// - Every edit of a line forgets the rows of that line: a key typed far
-//   down a long line lays the line out again from its start up to there.
+// - An edit keeps the rows of its line that end well before it and finds
+//   the ones after anew from there, as far as they are asked for; an edit
+//   that joins or splits lines forgets the rows of the lines after it.
 // - Word moves, a double click and Ctrl+Backspace/Delete go through Qt's
 //   cursor, which analyses the whole line.
 // - Left and Right move logically in right-to-left text, where Qt's box

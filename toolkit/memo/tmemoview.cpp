@@ -472,14 +472,14 @@ void TMemoView::UpdateMetrics()
     FRowHeight = std::max<qreal>(1, Line.height());
 }
 
-void TMemoView::DocumentChanged(int From, int /*Removed*/, int Added)
+void TMemoView::DocumentChanged(int From, int Removed, int Added)
 {
     FChangeEnd = From + Added;
     // A change made through a cursor of someone else's ends the run of
     // typing: the next key is an undo step of its own.
     if (!FEditing)
         FRun.reset();
-    Rows().Forget(From, Added);
+    Rows().Changed(From, Removed, Added);
     Repaint();
     TellCaret();
 }
