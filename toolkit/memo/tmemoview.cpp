@@ -83,6 +83,7 @@ void TMemoView::FollowLayoutDirection()
     Option.setTextDirection(layoutDirection());
     FDocument->setDefaultTextOption(Option);
     FRows.Forget(0, FDocument->characterCount());
+    FHeights.clear();
 }
 
 QString TMemoView::Text() const
@@ -171,7 +172,38 @@ qreal TMemoView::TopY()
 
 int TMemoView::FullRows()
 {
-    return std::max(1, static_cast<int>((viewport()->height() - TopY()) / FRowHeight));
+    const int Height = viewport()->height();
+    int Whole = 0;
+    qreal Bottom = TopY();
+    VisitShownRows([&](TRowRef Row, int, qreal Y) {
+        Bottom = Y + RowHeight(Row);
+        if (Bottom > Height)
+            return false;
+        ++Whole;
+        return true;
+    });
+    // Past the text's last row, the view has room for rows of the font's
+    // own height.
+    if (Bottom <= Height)
+        Whole += static_cast<int>((Height - Bottom) / FRowHeight);
+    return std::max(1, Whole);
+}
+
+qreal TMemoView::RowHeight(TRowRef Row)
+{
+    const auto Known = FHeights.find({Row.Block, Row.Row});
+    if (Known != FHeights.end())
+        return Known->second;
+    int Start = 0;
+    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
+    const QTextLine Line = Layout->lineAt(0);
+    const qreal Height = Line.isValid() ? std::max<qreal>(1, Line.height()) : FRowHeight;
+    // The heights of the rows shown, and of those a walk passes, are
+    // kept; a long scroll without an edit starts afresh now and then.
+    if (FHeights.size() >= 4096)
+        FHeights.clear();
+    FHeights.emplace(std::pair(Row.Block, Row.Row), Height);
+    return Height;
 }
 
 int TMemoView::FullRowsScrolled()
@@ -185,7 +217,8 @@ TMemoView::TRowRef TMemoView::VisitShownRows(const std::function<bool(TRowRef Ro
     // Invariant: Row is Below rows below the top one and Y its top edge;
     // the walk ends where Visit says or at the text's last row.
     qreal Y = TopY();
-    for (int Below = 0; Visit(Row, Below, Y); ++Below, Y += FRowHeight) {
+    for (int Below = 0; Visit(Row, Below, Y); ++Below) {
+        Y += RowHeight(Row);
         const std::optional<TRowRef> Next = NextRow(Row);
         if (!Next)
             break;
@@ -248,10 +281,11 @@ int TMemoView::PositionInRow(TRowRef Row, qreal X)
 
 int TMemoView::PositionAt(const QPoint& Point)
 {
-    const int Down = static_cast<int>(std::floor((Point.y() - TopY()) / FRowHeight));
-    // The walk stops at the last row of the text or of the view.
-    const int Stop = std::min(Down, FullRows());
-    const TRowRef Row = VisitShownRows([Stop](TRowRef, int Below, qreal) { return Below < Stop; });
+    // The walk stops at the row under the point, or at the last row of the
+    // text or of the view.
+    const int Shown = FullRows();
+    const TRowRef Row = VisitShownRows(
+        [&](TRowRef Visited, int Below, qreal Y) { return Point.y() >= Y + RowHeight(Visited) && Below < Shown; });
     return PositionInRow(Row, Point.x() - FDocument->documentMargin());
 }
 
@@ -269,7 +303,7 @@ QRect TMemoView::PositionRect(int Position)
         int Start = 0;
         const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
         const qreal X = Layout->lineAt(0).cursorToX(Position - Start);
-        Rect = QRectF(FDocument->documentMargin() + X, Y, CaretWidth, FRowHeight).toAlignedRect();
+        Rect = QRectF(FDocument->documentMargin() + X, Y, CaretWidth, RowHeight(Row)).toAlignedRect();
         return false;
     });
     return Rect;
@@ -295,12 +329,17 @@ void TMemoView::EnsureCaretVisible()
     if (Below < Shown)
         return;
     // Scrolled, the view shows one more row whole or not: the top margin
-    // is gone. Count back from the caret's row.
-    const int ShownScrolled = FullRowsScrolled();
+    // is gone. Count back from the caret's row as many rows as fit.
+    const int Height = viewport()->height();
     TRowRef NewTop = Caret;
-    // Invariant: NewTop is Step rows above the caret's row.
-    for (int Step = 0; Step < ShownScrolled - 1; ++Step)
-        NewTop = *PreviousRow(NewTop);
+    qreal Used = RowHeight(Caret);
+    // Invariant: the rows from NewTop down to the caret's take Used pixels,
+    // no more than the view's height unless NewTop is the caret's row.
+    for (std::optional<TRowRef> Up = PreviousRow(NewTop); Up && Used + RowHeight(*Up) <= Height;
+         Up = PreviousRow(NewTop)) {
+        Used += RowHeight(*Up);
+        NewTop = *Up;
+    }
     FTop = NewTop;
     Repaint();
 }
@@ -463,6 +502,7 @@ void TMemoView::UpdateMetrics()
     if (font() == FRows.Font() && Width == FRows.Width())
         return;
     FRows.SetMetrics(font(), Width);
+    FHeights.clear();
     QTextLayout Probe(QStringLiteral(" "), font());
     Probe.beginLayout();
     QTextLine Line = Probe.createLine();
@@ -474,6 +514,7 @@ void TMemoView::UpdateMetrics()
 
 void TMemoView::DocumentChanged(int From, int Removed, int Added)
 {
+    FHeights.clear();
     FChangeEnd = From + Added;
     // A change made through a cursor of someone else's ends the run of
     // typing: the next key is an undo step of its own.
@@ -507,7 +548,7 @@ void TMemoView::paintEvent(QPaintEvent* Event)
     VisitShownRows([&](TRowRef Row, int, qreal Y) {
         if (Y >= viewport()->height())
             return false;
-        if (Y + FRowHeight < Exposed.top() || Y > Exposed.bottom() + 1)
+        if (Y + RowHeight(Row) < Exposed.top() || Y > Exposed.bottom() + 1)
             return true;
         const bool HoldsCaret = Holds(Row, Caret);
         int Start = 0;

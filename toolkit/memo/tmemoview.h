@@ -7,6 +7,7 @@
 #include <QTextCursor>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -175,11 +176,16 @@ protected:
     // margin while the first row is at the top, 0 once scrolled.
     qreal TopY();
 
-    // The number of rows the viewport shows whole, at least one.
+    // The number of rows the viewport shows whole, at least one; past the
+    // text's end, as many as rows of the font's height would be.
     int FullRows();
 
-    // The number of rows the viewport shows whole once scrolled, with no
-    // top margin, at least one.
+    // The height of Row, as Qt's layout gives it: that of the font, or
+    // more where a fallback font draws some of its characters.
+    qreal RowHeight(TRowRef Row);
+
+    // The number of rows of the font's height the viewport shows whole
+    // once scrolled, with no top margin, at least one.
     int FullRowsScrolled();
 
     // Row laid out on its own for painting and measuring, with its start in
@@ -211,6 +217,7 @@ protected:
 
     QTextDocument* FDocument;
     QTextCursor FCursor;
+    // The height of a row in the box's font.
     qreal FRowHeight = 16;
     // The x that moving up and down keeps, once the first such move set it.
     std::optional<qreal> FStickyX;
@@ -240,6 +247,8 @@ private:
     TChangeTeller* FTeller = nullptr;
     // True while Edit changes the document.
     bool FEditing = false;
+    // The heights of rows measured since the text last changed.
+    std::map<std::pair<int, int>, qreal> FHeights;
     // Where the last change of the document ended, in the new text.
     int FChangeEnd = 0;
     TMemoRows FRows;
