@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "toolkit/memo/memoboundaries.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/taccessible.h"
 
@@ -144,6 +145,9 @@ private slots:
     void CharacterKeysTakeWholeCharacters();
     void MouseClickPlacesCaretAndDragSelects();
     void DoubleClickSelectsAWord();
+    void WordsAreThoseOfQtsCursor_data();
+    void WordsAreThoseOfQtsCursor();
+    void WordKeysLookNearTheCaretOnly();
     void DroppedTextGoesWhereItIsDropped();
     void ClickOnTheSelectionPlacesTheCaret();
     void FollowsTheCaretOfWritesAndTyping();
@@ -427,6 +431,65 @@ void TMemoTest::DoubleClickSelectsAWord()
     const QPoint Inside = PointAt(*Memo, 5);
     QTest::mouseDClick(Memo->viewport(), Qt::LeftButton, Qt::NoModifier, Inside);
     QCOMPARE(Memo->TextCursor().selectedText(), QStringLiteral("deux"));
+}
+
+void TMemoTest::WordsAreThoseOfQtsCursor_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::newRow("words and runs of spaces") << "un deux  trois   ";
+    QTest::newRow("punctuation runs") << "a.b,c -- d...e";
+    QTest::newRow("brackets and signs") << "(x+y)=z; [1/2]";
+    QTest::newRow("spaces at the edges") << "  un  ";
+    QTest::newRow("tabs") << "un\tdeux\t\ttrois";
+    QTest::newRow("accents and emoji") << QStringLiteral("e\u0301te\u0301 \U0001F600x \u00e0");
+    QTest::newRow("lines") << "un\ndeux \n\n trois";
+    QTest::newRow("digits") << "10821 11409";
+}
+
+void TMemoTest::WordsAreThoseOfQtsCursor()
+{
+    QFETCH(QString, Text);
+    QTextDocument Document;
+    Document.setPlainText(Text);
+    // Every position: the moves by a word and the word a double click
+    // selects, against Qt's own cursor, which analyses the whole line.
+    for (int Position = 0; Position < Document.characterCount(); ++Position) {
+        QTextCursor Cursor(&Document);
+        Cursor.setPosition(Position);
+        QTextCursor Next = Cursor;
+        Next.movePosition(QTextCursor::NextWord);
+        QCOMPARE(WordStep(&Document, Position, true), Next.position());
+        QTextCursor Previous = Cursor;
+        Previous.movePosition(QTextCursor::PreviousWord);
+        QCOMPARE(WordStep(&Document, Position, false), Previous.position());
+        QTextCursor Word = Cursor;
+        Word.select(QTextCursor::WordUnderCursor);
+        QCOMPARE(WordAt(&Document, Position), std::pair(Word.selectionStart(), Word.selectionEnd()));
+    }
+}
+
+void TMemoTest::WordKeysLookNearTheCaretOnly()
+{
+    // In a line of unbroken digits the word is the whole line; a word key
+    // stops where its window ends, a few thousand characters away.
+    const int Long = 200000;
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Digits(Long, false) + QStringLiteral(" fin"));
+    QVERIFY(Memo);
+    PlaceCaret(*Memo, Long / 2);
+    QTest::keyClick(Memo.get(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(Caret(*Memo), Long / 2 + PieceReach);
+    QTest::keyClick(Memo.get(), Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(Caret(*Memo), Long / 2);
+    // Near a space, the moves and Ctrl+Backspace / Ctrl+Delete are Qt's.
+    PlaceCaret(*Memo, Long - 3);
+    QTest::keyClick(Memo.get(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(Caret(*Memo), Long + 1);
+    QTest::keyClick(Memo.get(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Memo->Text().right(2), QStringLiteral("7 "));
+    QTest::keyClicks(Memo.get(), QStringLiteral(" un deux"));
+    QTest::keyClick(Memo.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(Memo->Text().right(4), QStringLiteral(" un "));
+    QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
 }
 
 void TMemoTest::DroppedTextGoesWhereItIsDropped()

@@ -51,6 +51,7 @@ TMemoView::TMemoView(QWidget* Parent)
     , FDocument(new QTextDocument(this))
     , FCursor(FDocument)
     , FRows(FDocument)
+    , FTopStart(FDocument)
 {
     FDocument->setDocumentLayout(new TNoLayout(FDocument));
     // The news for screen readers reads the document before the view
@@ -94,7 +95,7 @@ QString TMemoView::Text() const
 void TMemoView::SetText(const QString& Text)
 {
     FDocument->setPlainText(Text);
-    FTop = {0, 0};
+    SetTop({0, 0});
     SetCaret(0, TCaretMode::Move, false);
 }
 
@@ -119,11 +120,19 @@ TMemoView::TRowRef TMemoView::Top()
 {
     const int Blocks = FDocument->blockCount();
     if (FTop.Block >= Blocks)
-        FTop = {Blocks - 1, 0};
+        SetTop({Blocks - 1, 0});
     const QTextBlock Block = FDocument->findBlockByNumber(FTop.Block);
     if (FTop.Row > 0 && !Rows().Row(Block, FTop.Row))
-        FTop.Row = Rows().Count(Block) - 1;
+        SetTop({FTop.Block, Rows().Count(Block) - 1});
     return FTop;
+}
+
+void TMemoView::SetTop(TRowRef Row)
+{
+    FTop = Row;
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
+    PlaceCursor(FTopStart, Block.position() + (Span ? Span->Start : 0));
 }
 
 std::optional<TMemoView::TRowRef> TMemoView::NextRow(TRowRef Row)
@@ -291,7 +300,8 @@ int TMemoView::PositionAt(const QPoint& Point)
 
 QRect TMemoView::PositionRect(int Position)
 {
-    if (Position < 0 || Position >= FDocument->characterCount())
+    // Nothing before the top row's start shows.
+    if (Position < 0 || Position >= FDocument->characterCount() || Position < FTopStart.position())
         return QRect();
     QRect Rect;
     // The walk ends past the view.
@@ -312,9 +322,17 @@ QRect TMemoView::PositionRect(int Position)
 void TMemoView::EnsureCaretVisible()
 {
     const TRowRef Caret = RowAt(FCursor.position());
+    // A caret before the top row's start is above the view, even where the
+    // top row's line changed before it and its rows are still to be found
+    // again (a write into the first rows of a long line scrolled far down).
+    if (FCursor.position() < FTopStart.position()) {
+        SetTop(Caret);
+        Repaint();
+        return;
+    }
     const TRowRef First = Top();
     if (Caret.Block < First.Block || (Caret.Block == First.Block && Caret.Row < First.Row)) {
-        FTop = Caret;
+        SetTop(Caret);
         Repaint();
         return;
     }
@@ -340,7 +358,7 @@ void TMemoView::EnsureCaretVisible()
         Used += RowHeight(*Up);
         NewTop = *Up;
     }
-    FTop = NewTop;
+    SetTop(NewTop);
     Repaint();
 }
 
@@ -354,7 +372,7 @@ void TMemoView::ScrollRows(int Rows)
             const std::optional<TRowRef> Up = PreviousRow(First);
             if (!Up)
                 break;
-            FTop = *Up;
+            SetTop(*Up);
         } else {
             const std::optional<TRowRef> Down = NextRow(First);
             if (!Down)
@@ -369,7 +387,7 @@ void TMemoView::ScrollRows(int Rows)
             });
             if (Below < Shown)
                 break;
-            FTop = *Down;
+            SetTop(*Down);
         }
     }
     Repaint();
@@ -439,6 +457,7 @@ void TMemoView::Edit(int From, int To, const QString& Text, TEditKind Kind)
     case TEditKind::Told:
         // The caret moved with the text; only the run of typing ends.
         FRun.reset();
+        TellCaret();
         return;
     case TEditKind::Dropped:
     case TEditKind::MovedHere:
@@ -522,7 +541,10 @@ void TMemoView::DocumentChanged(int From, int Removed, int Added)
         FRun.reset();
     Rows().Changed(From, Removed, Added);
     Repaint();
-    TellCaret();
+    // An edit of the box's own tells of the caret once it is where the
+    // edit puts it.
+    if (!FEditing)
+        TellCaret();
 }
 
 qreal TMemoView::CaretX()

@@ -155,6 +155,9 @@ protected:
     // The row shown at the top, made valid for the present text.
     TRowRef Top();
 
+    // Shows Row at the top.
+    void SetTop(TRowRef Row);
+
     // The rows just after and just before Row; nothing past either end.
     std::optional<TRowRef> NextRow(TRowRef Row);
     std::optional<TRowRef> PreviousRow(TRowRef Row);
@@ -253,6 +256,9 @@ private:
     int FChangeEnd = 0;
     TMemoRows FRows;
     TRowRef FTop{0, 0};
+    // At the top row's start, moved along by the edits: what is before it
+    // is above the view, without the top row being found again.
+    QTextCursor FTopStart;
     QBasicTimer FBlink;
     bool FCaretLit = true;
 };
