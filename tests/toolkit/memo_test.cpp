@@ -16,10 +16,14 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <QAccessible>
+
 #include <functional>
 #include <memory>
 
+#include "toolkit/memo/memoboundaries.h"
 #include "toolkit/memo/tmemo.h"
+#include "toolkit/taccessible.h"
 
 namespace {
 
@@ -106,12 +110,31 @@ QPoint PointAt(TMemo& Memo, int Position)
     return Memo.PositionRect(Position).center();
 }
 
+// What a test does to a box at its caret.
+enum class TDone { Type, Backspace, Delete, Paste, TypeAndUndo, Left, Right, Up, Down, End };
+
+// The rows of Memo's line Block, each as its text, found as far as the
+// row holding Position (from the line's start) and two rows further.
+QStringList RowsUpTo(TMemo& Memo, const QTextBlock& Block, int Position)
+{
+    QStringList Rows;
+    const int Last = Memo.Rows().RowOf(Block, Position) + 2;
+    for (int Index = 0; Index <= Last; ++Index) {
+        const std::optional<TMemoRow> Row = Memo.Rows().Row(Block, Index);
+        if (!Row)
+            break;
+        Rows << Block.text().mid(Row->Start, Row->Length);
+    }
+    return Rows;
+}
+
 // What an input method asks for the text it composes: formats, and where
 // the caret goes.
 enum class TComposing { Plain, Underlined, ColouredCaretInside, CaretHidden, Unordered, Outside };
 
 } // namespace
 
+Q_DECLARE_METATYPE(TDone)
 Q_DECLARE_METATYPE(TComposing)
 
 class TMemoTest : public QObject {
@@ -130,6 +153,9 @@ private slots:
     void CharacterKeysTakeWholeCharacters();
     void MouseClickPlacesCaretAndDragSelects();
     void DoubleClickSelectsAWord();
+    void WordsAreThoseOfQtsCursor_data();
+    void WordsAreThoseOfQtsCursor();
+    void WordKeysLookNearTheCaretOnly();
     void DroppedTextGoesWhereItIsDropped();
     void ClickOnTheSelectionPlacesTheCaret();
     void FollowsTheCaretOfWritesAndTyping();
@@ -145,6 +171,9 @@ private slots:
     void ComposingTextShowsAsInQtsBox_data();
     void ComposingTextShowsAsInQtsBox();
     void RowsStayRightThroughAStormOfKeys();
+    void EditsAndMovesFindOnlyTheRowsNearThem_data();
+    void EditsAndMovesFindOnlyTheRowsNearThem();
+    void RowsStayRightThroughRandomEdits();
 };
 
 void TMemoTest::RowsAreThoseOfQtsLayoutOfWholeLines_data()
@@ -415,6 +444,65 @@ void TMemoTest::DoubleClickSelectsAWord()
     const QPoint Inside = PointAt(*Memo, 5);
     QTest::mouseDClick(Memo->viewport(), Qt::LeftButton, Qt::NoModifier, Inside);
     QCOMPARE(Memo->TextCursor().selectedText(), QStringLiteral("deux"));
+}
+
+void TMemoTest::WordsAreThoseOfQtsCursor_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::newRow("words and runs of spaces") << "un deux  trois   ";
+    QTest::newRow("punctuation runs") << "a.b,c -- d...e";
+    QTest::newRow("brackets and signs") << "(x+y)=z; [1/2]";
+    QTest::newRow("spaces at the edges") << "  un  ";
+    QTest::newRow("tabs") << "un\tdeux\t\ttrois";
+    QTest::newRow("accents and emoji") << QStringLiteral("e\u0301te\u0301 \U0001F600x \u00e0");
+    QTest::newRow("lines") << "un\ndeux \n\n trois";
+    QTest::newRow("digits") << "10821 11409";
+}
+
+void TMemoTest::WordsAreThoseOfQtsCursor()
+{
+    QFETCH(QString, Text);
+    QTextDocument Document;
+    Document.setPlainText(Text);
+    // Every position: the moves by a word and the word a double click
+    // selects, against Qt's own cursor, which analyses the whole line.
+    for (int Position = 0; Position < Document.characterCount(); ++Position) {
+        QTextCursor Cursor(&Document);
+        Cursor.setPosition(Position);
+        QTextCursor Next = Cursor;
+        Next.movePosition(QTextCursor::NextWord);
+        QCOMPARE(WordStep(&Document, Position, true), Next.position());
+        QTextCursor Previous = Cursor;
+        Previous.movePosition(QTextCursor::PreviousWord);
+        QCOMPARE(WordStep(&Document, Position, false), Previous.position());
+        QTextCursor Word = Cursor;
+        Word.select(QTextCursor::WordUnderCursor);
+        QCOMPARE(WordAt(&Document, Position), std::pair(Word.selectionStart(), Word.selectionEnd()));
+    }
+}
+
+void TMemoTest::WordKeysLookNearTheCaretOnly()
+{
+    // In a line of unbroken digits the word is the whole line; a word key
+    // stops where its window ends, a few thousand characters away.
+    const int Long = 200000;
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Digits(Long, false) + QStringLiteral(" fin"));
+    QVERIFY(Memo);
+    PlaceCaret(*Memo, Long / 2);
+    QTest::keyClick(Memo.get(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(Caret(*Memo), Long / 2 + PieceReach);
+    QTest::keyClick(Memo.get(), Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(Caret(*Memo), Long / 2);
+    // Near a space, the moves and Ctrl+Backspace / Ctrl+Delete are Qt's.
+    PlaceCaret(*Memo, Long - 3);
+    QTest::keyClick(Memo.get(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(Caret(*Memo), Long + 1);
+    QTest::keyClick(Memo.get(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Memo->Text().right(2), QStringLiteral("7 "));
+    QTest::keyClicks(Memo.get(), QStringLiteral(" un deux"));
+    QTest::keyClick(Memo.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(Memo->Text().right(4), QStringLiteral(" un "));
+    QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
 }
 
 void TMemoTest::DroppedTextGoesWhereItIsDropped()
@@ -876,6 +964,170 @@ void TMemoTest::RowsStayRightThroughAStormOfKeys()
     }
     const QString Text = Memo->Text();
     QCOMPARE(MemoRows(*Memo), QtRows(Text, Memo->Rows().Font(), Memo->Rows().Width()));
+}
+
+void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem_data()
+{
+    QTest::addColumn<bool>("Spaced");
+    QTest::addColumn<double>("Where");
+    QTest::addColumn<TDone>("Done");
+    const struct {
+        const char* Name;
+        TDone Done;
+    } Operations[] = {
+        {"type a letter", TDone::Type},
+        {"Backspace", TDone::Backspace},
+        {"Delete", TDone::Delete},
+        {"paste", TDone::Paste},
+        {"type, undo", TDone::TypeAndUndo},
+        {"Left", TDone::Left},
+        {"Right", TDone::Right},
+        {"Up", TDone::Up},
+        {"Down", TDone::Down},
+        {"End", TDone::End},
+    };
+    const struct {
+        const char* Name;
+        double Where;
+    } Places[] = {{"start", 0.001}, {"middle", 0.5}, {"end", 1.0}};
+    for (const bool Spaced : {true, false})
+        for (const auto& Place : Places)
+            for (const auto& Operation : Operations)
+                QTest::addRow("%s, %s of %s", Operation.Name, Place.Name, Spaced ? "spaced digits" : "unbroken digits")
+                    << Spaced << Place.Where << Operation.Done;
+}
+
+void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
+{
+    QFETCH(bool, Spaced);
+    QFETCH(double, Where);
+    QFETCH(TDone, Done);
+    constexpr int Long = 200000;
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Digits(Long, Spaced) + QStringLiteral("\n \n"));
+    QVERIFY(Memo);
+    const int Position = static_cast<int>(Long * Where);
+    PlaceCaret(*Memo, Position);
+    Memo->EnsureCaretVisible();
+    Memo->viewport()->repaint();
+    QGuiApplication::clipboard()->setText(QStringLiteral("un deux"));
+    const TMemoRows::TWork Before = Memo->Rows().Work();
+    switch (Done) {
+    case TDone::Type:
+        QTest::keyClicks(Memo.get(), QStringLiteral("a"));
+        break;
+    case TDone::Backspace:
+        QTest::keyClick(Memo.get(), Qt::Key_Backspace);
+        break;
+    case TDone::Delete:
+        QTest::keyClick(Memo.get(), Qt::Key_Delete);
+        break;
+    case TDone::Paste:
+        QTest::keyClick(Memo.get(), Qt::Key_V, Qt::ControlModifier);
+        break;
+    case TDone::TypeAndUndo:
+        QTest::keyClicks(Memo.get(), QStringLiteral("a"));
+        QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+        break;
+    case TDone::Left:
+        QTest::keyClick(Memo.get(), Qt::Key_Left);
+        break;
+    case TDone::Right:
+        QTest::keyClick(Memo.get(), Qt::Key_Right);
+        break;
+    case TDone::Up:
+        QTest::keyClick(Memo.get(), Qt::Key_Up);
+        break;
+    case TDone::Down:
+        QTest::keyClick(Memo.get(), Qt::Key_Down);
+        break;
+    case TDone::End:
+        QTest::keyClick(Memo.get(), Qt::Key_End);
+        break;
+    }
+    Memo->viewport()->repaint();
+    const TMemoRows::TWork After = Memo->Rows().Work();
+    const quint64 Rows = After.Rows - Before.Rows;
+    const quint64 Characters = After.Characters - Before.Characters;
+    // About two rows' margin before the change is found again, and the
+    // rows the view shows: never the line from its start (6 250 rows).
+    QVERIFY2(Rows <= 40 && Characters <= 2000,
+             qPrintable(QStringLiteral("rows found %1, characters laid out %2").arg(Rows).arg(Characters)));
+    QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
+}
+
+void TMemoTest::RowsStayRightThroughRandomEdits()
+{
+    // Long lines of words, of unbroken digits and of spaced digits.
+    QString Text;
+    for (int Word = 0; Word < 700; ++Word)
+        Text += QStringLiteral("mot%1 ").arg(Word * 7919 % 1000);
+    Text += QStringLiteral("\n") + Digits(5000, false) + QStringLiteral("\n") + Digits(5000, true);
+    // The screen reader's edits come through the box's description.
+    TAccessible::Install();
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Text);
+    QVERIFY(Memo);
+    QAccessibleEditableTextInterface* Edits =
+        QAccessible::queryAccessibleInterface(Memo.get())->editableTextInterface();
+    QVERIFY(Edits != nullptr);
+    TMemo Fresh;
+    Fresh.resize(Memo->size());
+    // A fixed sequence, the same on every run: a linear congruential
+    // generator from a fixed seed.
+    quint32 State = 2024;
+    const auto Next = [&State](quint32 Bound) {
+        State = State * 1664525u + 1013904223u;
+        return (State >> 8) % Bound;
+    };
+    // Invariant: after each step the rows of the caret's line, up to two
+    // past the caret's row, are those of a box laying the same text out
+    // afresh.
+    for (int Step = 0; Step < 400; ++Step) {
+        const int Length = Memo->Document()->characterCount() - 1;
+        PlaceCaret(*Memo, static_cast<int>(Next(static_cast<quint32>(Length + 1))));
+        switch (Next(8)) {
+        case 0:
+            if (const quint32 Key = Next(3); Key == 2)
+                QTest::keyClick(Memo.get(), Qt::Key_Return);
+            else
+                QTest::keyClicks(Memo.get(), Key == 0 ? QStringLiteral("7") : QStringLiteral(" "));
+            break;
+        case 1:
+            QTest::keyClick(Memo.get(), Qt::Key_Backspace);
+            break;
+        case 2:
+            QTest::keyClick(Memo.get(), Qt::Key_Delete);
+            break;
+        case 3:
+            Memo->InsertText(Next(2) == 0 ? QStringLiteral("un\ndeux") : Digits(300, false));
+            break;
+        case 4:
+            QTest::keyClicks(Memo.get(), QStringLiteral("ab"));
+            QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+            if (Next(2) == 0)
+                QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case 5:
+            Memo->Lines().Put(static_cast<int>(Next(static_cast<quint32>(Memo->Lines().Count()))),
+                              QStringLiteral("10821"));
+            break;
+        case 6: {
+            const int At = static_cast<int>(Next(static_cast<quint32>(Length + 1)));
+            Edits->insertText(At, QStringLiteral("77 7"));
+            break;
+        }
+        default: {
+            const int At = static_cast<int>(Next(static_cast<quint32>(Length + 1)));
+            Edits->deleteText(At, At + static_cast<int>(Next(40)));
+            break;
+        }
+        }
+        const QTextBlock Block = Memo->TextCursor().block();
+        const int InBlock = Memo->TextCursor().position() - Block.position();
+        Fresh.SetText(Memo->Text());
+        const QStringList Expected = RowsUpTo(Fresh, Fresh.Document()->findBlockByNumber(Block.blockNumber()), InBlock);
+        QVERIFY2(RowsUpTo(*Memo, Block, InBlock) == Expected, qPrintable(QStringLiteral("step %1").arg(Step)));
+    }
+    QCOMPARE(MemoRows(*Memo), QtRows(Memo->Text(), Memo->Rows().Font(), Memo->Rows().Width()));
 }
 
 QTEST_MAIN(TMemoTest)

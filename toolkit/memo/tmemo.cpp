@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "../boxkeys.h"
+#include "memoboundaries.h"
 #include "memotext.h"
 
 namespace {
@@ -165,36 +166,13 @@ void TMemo::TypeText(const QString& Text, bool Typing)
     Edit(FCursor.selectionStart(), FCursor.selectionEnd(), Text, Typing ? TEditKind::Typed : TEditKind::Step);
 }
 
-int TMemo::CharacterStep(int Position, bool Forward)
-{
-    const QTextBlock Block = FDocument->findBlock(Position);
-    assert(Block.isValid());
-    const int InBlock = Position - Block.position();
-    const int Length = Block.length() - 1;
-    // Across a line break, a step is the break itself.
-    if (Forward && InBlock >= Length)
-        return std::min(Position + 1, FDocument->characterCount() - 1);
-    if (!Forward && InBlock == 0)
-        return std::max(Position - 1, 0);
-    // A window around Position, far longer than any cluster of a letter
-    // and its marks that a user meets, is looked at, not the whole line.
-    constexpr int Reach = 64;
-    const int From = std::max(0, InBlock - Reach);
-    const int To = std::min(Length, InBlock + Reach);
-    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, LineText(Block, From, To));
-    Finder.setPosition(InBlock - From);
-    const qsizetype Step = Forward ? Finder.toNextBoundary() : Finder.toPreviousBoundary();
-    if (Step < 0)
-        return Block.position() + (Forward ? To : From);
-    return Block.position() + From + static_cast<int>(Step);
-}
-
 void TMemo::DeleteForward()
 {
     if (FCursor.hasSelection())
         TypeText(QString());
     else
-        Edit(FCursor.position(), CharacterStep(FCursor.position(), true), QString(), TEditKind::ErasedForward);
+        Edit(FCursor.position(), CharacterStep(FDocument, FCursor.position(), true), QString(),
+             TEditKind::ErasedForward);
 }
 
 void TMemo::MoveByCharacter(bool Forward, bool Select)
@@ -205,7 +183,7 @@ void TMemo::MoveByCharacter(bool Forward, bool Select)
         // selection.
         Position = Forward ? FCursor.selectionEnd() : FCursor.selectionStart();
     else
-        Position = CharacterStep(Position, Forward);
+        Position = CharacterStep(FDocument, Position, Forward);
     SetCaret(Position, Select ? TCaretMode::Select : TCaretMode::Move, true);
 }
 
@@ -240,18 +218,44 @@ void TMemo::MoveToRowEdge(bool End, bool Select)
     SetCaret(Position, Select ? TCaretMode::Select : TCaretMode::Move, true);
 }
 
+int TMemo::MoveTarget(TMove Where) const
+{
+    const int Position = FCursor.position();
+    // Word moves go the line's way: Right is back in a right-to-left line.
+    const bool RightToLeft = FCursor.block().textDirection() == Qt::RightToLeft;
+    switch (Where) {
+    case TMove::WordRight:
+        return WordStep(FDocument, Position, !RightToLeft);
+    case TMove::WordLeft:
+        return WordStep(FDocument, Position, RightToLeft);
+    case TMove::NextWord:
+        return WordStep(FDocument, Position, true);
+    case TMove::PreviousWord:
+        return WordStep(FDocument, Position, false);
+    case TMove::LineStart:
+        return FCursor.block().position();
+    case TMove::LineEnd:
+        return LineEnd(FCursor.block());
+    case TMove::TextStart:
+        return 0;
+    case TMove::TextEnd:
+        break;
+    }
+    return TextLength(FDocument);
+}
+
 bool TMemo::HandleStandardKey(QKeyEvent* Event)
 {
     using Key = QKeySequence;
-    const auto Move = [this](QTextCursor::MoveOperation Operation, bool Select) {
-        QTextCursor Cursor = FCursor;
-        Cursor.movePosition(Operation, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-        SetCaret(Cursor.position(), Select ? TCaretMode::Select : TCaretMode::Move, true);
+    const auto Move = [this](TMove Where, bool Select) {
+        SetCaret(MoveTarget(Where), Select ? TCaretMode::Select : TCaretMode::Move, true);
     };
-    const auto Erase = [this](QTextCursor::MoveOperation Operation) {
-        if (!FCursor.hasSelection())
-            FCursor.movePosition(Operation, QTextCursor::KeepAnchor);
-        TypeText(QString());
+    const auto Erase = [this](TMove Where) {
+        if (FCursor.hasSelection())
+            TypeText(QString());
+        else
+            Edit(std::min(FCursor.position(), MoveTarget(Where)), std::max(FCursor.position(), MoveTarget(Where)),
+                 QString(), TEditKind::Step);
     };
     const struct {
         Key::StandardKey Sequence;
@@ -277,25 +281,19 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     }
     const struct {
         Key::StandardKey Sequence;
-        QTextCursor::MoveOperation Operation;
+        TMove Where;
         bool Select;
     } Moves[] = {
-        {Key::MoveToNextWord, QTextCursor::WordRight, false},
-        {Key::MoveToPreviousWord, QTextCursor::WordLeft, false},
-        {Key::SelectNextWord, QTextCursor::WordRight, true},
-        {Key::SelectPreviousWord, QTextCursor::WordLeft, true},
-        {Key::MoveToStartOfBlock, QTextCursor::StartOfBlock, false},
-        {Key::MoveToEndOfBlock, QTextCursor::EndOfBlock, false},
-        {Key::SelectStartOfBlock, QTextCursor::StartOfBlock, true},
-        {Key::SelectEndOfBlock, QTextCursor::EndOfBlock, true},
-        {Key::MoveToStartOfDocument, QTextCursor::Start, false},
-        {Key::MoveToEndOfDocument, QTextCursor::End, false},
-        {Key::SelectStartOfDocument, QTextCursor::Start, true},
-        {Key::SelectEndOfDocument, QTextCursor::End, true},
+        {Key::MoveToNextWord, TMove::WordRight, false},        {Key::MoveToPreviousWord, TMove::WordLeft, false},
+        {Key::SelectNextWord, TMove::WordRight, true},         {Key::SelectPreviousWord, TMove::WordLeft, true},
+        {Key::MoveToStartOfBlock, TMove::LineStart, false},    {Key::MoveToEndOfBlock, TMove::LineEnd, false},
+        {Key::SelectStartOfBlock, TMove::LineStart, true},     {Key::SelectEndOfBlock, TMove::LineEnd, true},
+        {Key::MoveToStartOfDocument, TMove::TextStart, false}, {Key::MoveToEndOfDocument, TMove::TextEnd, false},
+        {Key::SelectStartOfDocument, TMove::TextStart, true},  {Key::SelectEndOfDocument, TMove::TextEnd, true},
     };
     for (const auto& Entry : Moves) {
         if (Event->matches(Entry.Sequence)) {
-            Move(Entry.Operation, Entry.Select);
+            Move(Entry.Where, Entry.Select);
             return true;
         }
     }
@@ -312,11 +310,11 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     else if (Event->matches(Key::MoveToEndOfLine) || Event->matches(Key::SelectEndOfLine))
         MoveToRowEdge(true, Event->matches(Key::SelectEndOfLine));
     else if (Event->matches(Key::DeleteEndOfWord))
-        Erase(QTextCursor::NextWord);
+        Erase(TMove::NextWord);
     else if (Event->matches(Key::DeleteStartOfWord))
-        Erase(QTextCursor::PreviousWord);
+        Erase(TMove::PreviousWord);
     else if (Event->matches(Key::DeleteEndOfLine))
-        Erase(QTextCursor::EndOfBlock);
+        Erase(TMove::LineEnd);
     else if (Event->matches(Key::InsertParagraphSeparator) || Event->matches(Key::InsertLineSeparator))
         TypeText(QStringLiteral("\n"));
     else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~Qt::ShiftModifier)) {
@@ -553,10 +551,8 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event)
         return;
     }
     const QPoint Point = Event->position().toPoint();
-    QTextCursor Cursor = FCursor;
-    PlaceCursor(Cursor, PositionAt(Point));
-    Cursor.select(QTextCursor::WordUnderCursor);
-    SetCaret(Cursor.anchor(), Cursor.position(), TCaretMode::Select, true);
+    const auto [Start, End] = WordAt(FDocument, PositionAt(Point));
+    SetCaret(Start, End, TCaretMode::Select, true);
     FTripleClickPoint = Point;
     FTripleClick.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
     Event->accept();

@@ -11,22 +11,9 @@
 #include <cassert>
 #include <utility>
 
+#include "memoboundaries.h"
 #include "memotext.h"
 #include "tmemoview.h"
-
-namespace {
-
-// How far around a position the words and sentences are looked for in its
-// line: far more than any word or sentence of the program's, and never a
-// whole line of a million characters on every call. A piece longer than
-// this is cut where the stretch ends.
-constexpr int PieceReach = 4096;
-
-// The same for a grapheme: a letter with every mark on it, an emoji with
-// its joiners and modifiers.
-constexpr int GraphemeReach = 64;
-
-} // namespace
 
 TMemoAccessible::TMemoAccessible(TMemoView* Memo)
     : QAccessibleWidget(Memo, QAccessible::EditableText)
@@ -148,54 +135,17 @@ std::pair<int, int> TMemoAccessible::RowAt(int Offset) const
     return {Row.first, EndsTheLine && Block.next().isValid() ? Row.second + 1 : Row.second};
 }
 
-std::pair<int, int> TMemoAccessible::PieceAt(int Offset, int Finder) const
-{
-    const QTextDocument* Document = Memo()->Document();
-    assert(0 <= Offset && Offset <= TextLength(Document));
-    const QTextBlock Block = Document->findBlock(Offset);
-    const int BlockStart = Block.position();
-    const int Length = Block.length() - 1;
-    const bool Breaks = Block.next().isValid();
-    const int InBlock = Offset - BlockStart;
-    if (InBlock == Length && !Breaks)
-        return {Offset, Offset};
-    const int Reach = Finder == QTextBoundaryFinder::Grapheme ? GraphemeReach : PieceReach;
-    const int From = std::max(0, InBlock - Reach);
-    const int To = std::min(Length, InBlock + Reach);
-    QString Stretch = LineText(Block, From, To);
-    if (To == Length && Breaks)
-        Stretch += QLatin1Char('\n');
-    QTextBoundaryFinder Boundaries(static_cast<QTextBoundaryFinder::BoundaryType>(Finder), Stretch);
-    Boundaries.setPosition(InBlock - From);
-    // A word runs from its start to the next one's: the spaces and marks
-    // after it go with it, and are never a word of their own.
-    const bool Words = Finder == QTextBoundaryFinder::Word;
-    const auto Bounds = [&Boundaries, Words] {
-        return !Words || Boundaries.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem);
-    };
-    // Invariant: no start of a piece lies between the finder and the offset.
-    while (Boundaries.position() > 0 && (!Boundaries.isAtBoundary() || !Bounds()))
-        Boundaries.toPreviousBoundary();
-    const int Start = std::max(0, static_cast<int>(Boundaries.position()));
-    qsizetype Next = Boundaries.toNextBoundary();
-    // Invariant: no start of a piece lies between Start and the finder.
-    while (Next >= 0 && Next < Stretch.size() && !Bounds())
-        Next = Boundaries.toNextBoundary();
-    const int End = Next < 0 ? static_cast<int>(Stretch.size()) : static_cast<int>(Next);
-    return {BlockStart + From + Start, BlockStart + From + End};
-}
-
 std::pair<int, int> TMemoAccessible::SpanAt(int Offset, QAccessible::TextBoundaryType Boundary) const
 {
     const QTextDocument* Document = Memo()->Document();
     assert(0 <= Offset && Offset <= TextLength(Document));
     switch (Boundary) {
     case QAccessible::CharBoundary:
-        return PieceAt(Offset, QTextBoundaryFinder::Grapheme);
+        return PieceAt(Document, Offset, QTextBoundaryFinder::Grapheme);
     case QAccessible::WordBoundary:
-        return PieceAt(Offset, QTextBoundaryFinder::Word);
+        return PieceAt(Document, Offset, QTextBoundaryFinder::Word);
     case QAccessible::SentenceBoundary:
-        return PieceAt(Offset, QTextBoundaryFinder::Sentence);
+        return PieceAt(Document, Offset, QTextBoundaryFinder::Sentence);
     case QAccessible::ParagraphBoundary: {
         const QTextBlock Block = Document->findBlock(Offset);
         const int End = Block.position() + Block.length() - (Block.next().isValid() ? 0 : 1);

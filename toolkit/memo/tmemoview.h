@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -155,6 +156,9 @@ protected:
     // The row shown at the top, made valid for the present text.
     TRowRef Top();
 
+    // Shows Row at the top.
+    void SetTop(TRowRef Row);
+
     // The rows just after and just before Row; nothing past either end.
     std::optional<TRowRef> NextRow(TRowRef Row);
     std::optional<TRowRef> PreviousRow(TRowRef Row);
@@ -176,11 +180,16 @@ protected:
     // margin while the first row is at the top, 0 once scrolled.
     qreal TopY();
 
-    // The number of rows the viewport shows whole, at least one.
+    // The number of rows the viewport shows whole, at least one; past the
+    // text's end, as many as rows of the font's height would be.
     int FullRows();
 
-    // The number of rows the viewport shows whole once scrolled, with no
-    // top margin, at least one.
+    // The height of Row, as Qt's layout gives it: that of the font, or
+    // more where a fallback font draws some of its characters.
+    qreal RowHeight(TRowRef Row);
+
+    // The number of rows of the font's height the viewport shows whole
+    // once scrolled, with no top margin, at least one.
     int FullRowsScrolled();
 
     // Row laid out on its own for painting and measuring, with its start in
@@ -218,6 +227,7 @@ protected:
 
     QTextDocument* FDocument;
     QTextCursor FCursor;
+    // The height of a row in the box's font.
     qreal FRowHeight = 16;
     // The x that moving up and down keeps, once the first such move set it.
     std::optional<qreal> FStickyX;
@@ -251,10 +261,15 @@ private:
     TChangeTeller* FTeller = nullptr;
     // True while Edit changes the document.
     bool FEditing = false;
+    // The heights of rows measured since the text last changed.
+    std::map<std::pair<int, int>, qreal> FHeights;
     // Where the last change of the document ended, in the new text.
     int FChangeEnd = 0;
     TMemoRows FRows;
     TRowRef FTop{0, 0};
+    // At the top row's start, moved along by the edits: what is before it
+    // is above the view, without the top row being found again.
+    QTextCursor FTopStart;
     QBasicTimer FBlink;
     bool FCaretLit = true;
 };
