@@ -151,6 +151,8 @@ private slots:
     void HomeAndEndStayInTheRow();
     void CharacterKeysTakeWholeCharacters_data();
     void CharacterKeysTakeWholeCharacters();
+    void ArrowsGoAsTheLineRunsAsInQtsBox_data();
+    void ArrowsGoAsTheLineRunsAsInQtsBox();
     void MouseClickPlacesCaretAndDragSelects();
     void DoubleClickSelectsAWord();
     void WordsAreThoseOfQtsCursor_data();
@@ -408,6 +410,65 @@ void TMemoTest::CharacterKeysTakeWholeCharacters()
     QTest::keyClick(Memo.get(), Key);
     QCOMPARE(Memo->Text(), After);
     QCOMPARE(::Caret(*Memo), Caret);
+}
+
+void TMemoTest::ArrowsGoAsTheLineRunsAsInQtsBox_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("Direction");
+    QTest::addColumn<QString>("Text");
+    // The caret's start, and the keys pressed: "<" Left, ">" Right, "{"
+    // Shift+Left, "}" Shift+Right.
+    QTest::addColumn<int>("Start");
+    QTest::addColumn<QString>("Keys");
+    const QString Arabic = QStringLiteral("مرحبا بك\nسلام");
+    const QString Mixed = QStringLiteral("مرحبا ab cd بك\nسلام");
+    QTest::newRow("left-to-right: Right goes on, over the line break")
+        << Qt::LeftToRight << QStringLiteral("abc def\nxy") << 5 << ">>>>>>";
+    QTest::newRow("left-to-right: Shift+Left, then Right ends the selection at its right")
+        << Qt::LeftToRight << QStringLiteral("abc def\nxy") << 5 << "{{>>";
+    QTest::newRow("right-to-left: Right goes back, to the start") << Qt::RightToLeft << Arabic << 3 << ">>>>>";
+    QTest::newRow("right-to-left: Left goes on, over the line break") << Qt::RightToLeft << Arabic << 6 << "<<<<<<";
+    QTest::newRow("right-to-left: Shift+Left, then Right ends the selection at its right")
+        << Qt::RightToLeft << Arabic << 2 << "{{{>";
+    QTest::newRow("right-to-left: Shift+Right, then Left ends the selection at its left")
+        << Qt::RightToLeft << Arabic << 5 << "}}<";
+    QTest::newRow("right-to-left, with left-to-right words inside") << Qt::RightToLeft << Mixed << 4 << "<<<<<<<<>>>";
+}
+
+void TMemoTest::ArrowsGoAsTheLineRunsAsInQtsBox()
+{
+    QFETCH(Qt::LayoutDirection, Direction);
+    QFETCH(QString, Text);
+    QFETCH(int, Start);
+    QFETCH(QString, Keys);
+    const std::unique_ptr<TMemo> Memo = ShownMemo(300, 120, Text);
+    QVERIFY(Memo);
+    Memo->setLayoutDirection(Direction);
+    PlaceCaret(*Memo, Start);
+    // Qt's box, whose lines here run as the box does.
+    QPlainTextEdit Plain(Text);
+    Plain.setLayoutDirection(Direction);
+    QCOMPARE(Plain.document()->firstBlock().textDirection(), Direction);
+    QTextCursor Cursor = Plain.textCursor();
+    Cursor.setPosition(Start);
+    Plain.setTextCursor(Cursor);
+    for (qsizetype Press = 0; Press < Keys.size(); ++Press) {
+        const QChar Key = Keys[Press];
+        const Qt::Key Arrow = Key == QLatin1Char('<') || Key == QLatin1Char('{') ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::KeyboardModifiers Shift =
+            Key == QLatin1Char('{') || Key == QLatin1Char('}') ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::keyClick(Memo.get(), Arrow, Shift);
+        QTest::keyClick(&Plain, Arrow, Shift);
+        const QTextCursor Ours = Memo->TextCursor();
+        const QTextCursor Qts = Plain.textCursor();
+        QVERIFY2(Ours.position() == Qts.position() && Ours.anchor() == Qts.anchor(),
+                 qPrintable(QStringLiteral("key %1: caret %2, anchor %3; Qt's %4, %5")
+                                .arg(Press)
+                                .arg(Ours.position())
+                                .arg(Ours.anchor())
+                                .arg(Qts.position())
+                                .arg(Qts.anchor())));
+    }
 }
 
 void TMemoTest::MouseClickPlacesCaretAndDragSelects()

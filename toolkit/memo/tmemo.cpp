@@ -175,8 +175,11 @@ void TMemo::DeleteForward()
              TEditKind::ErasedForward);
 }
 
-void TMemo::MoveByCharacter(bool Forward, bool Select)
+void TMemo::MoveByCharacter(bool Right, bool Select)
 {
+    // Right goes on in a left-to-right line and back in a right-to-left
+    // one, as in Qt's boxes.
+    const bool Forward = Right != (FCursor.block().textDirection() == Qt::RightToLeft);
     int Position = FCursor.position();
     if (!Select && FCursor.hasSelection())
         // Without Shift, an arrow first puts the caret at that end of the
@@ -259,7 +262,7 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     };
     const struct {
         Key::StandardKey Sequence;
-        bool Forward;
+        bool Right;
         bool Select;
     } Steps[] = {
         {Key::MoveToNextChar, true, false},
@@ -269,7 +272,7 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     };
     for (const auto& Entry : Steps) {
         if (Event->matches(Entry.Sequence)) {
-            MoveByCharacter(Entry.Forward, Entry.Select);
+            MoveByCharacter(Entry.Right, Entry.Select);
             return true;
         }
     }

@@ -46,8 +46,11 @@ class QMimeData;
 // - Placing a cursor cheaply (PlaceCursor) relies on Qt not analysing a
 //   line inside an edit block, which Qt does not promise; the tests bound
 //   the work of the keys in long lines.
-// - Left and Right move logically in right-to-left text, where Qt's box
-//   moves visually.
+// - Left and Right go on or back as the caret's line runs, as in Qt's box,
+//   and by logical steps inside it, as there. Qt's box takes each line's
+//   direction from its first letters, where this box runs every line in
+//   its own direction: in a left-to-right box, on a line that starts with
+//   Arabic letters, Right goes on here and back in Qt's box.
 class TMemo : public TMemoView {
     Q_OBJECT
     // The whole text, for the form description.
@@ -141,8 +144,9 @@ private:
     // Deletes the selection, or else the character after the caret.
     void DeleteForward();
 
-    // Moves the caret one character on or back, selecting when Select.
-    void MoveByCharacter(bool Forward, bool Select);
+    // Moves the caret one character to the right (Right) or to the left,
+    // selecting when Select: on or back as the caret's line runs.
+    void MoveByCharacter(bool Right, bool Select);
 
     // Inserts the text of Source at the caret.
     void InsertFromMimeData(const QMimeData* Source);
