@@ -128,6 +128,33 @@ QStringList RowsUpTo(TMemo& Memo, const QTextBlock& Block, int Position)
     return Rows;
 }
 
+// Presses the left button Clicks times (1 to 3) at Point of View, quickly,
+// and holds it down after the last press.
+void Press(QWidget* View, QPoint Point, int Clicks)
+{
+    const auto Send = [View, Point](QEvent::Type Type, Qt::MouseButtons Buttons) {
+        QMouseEvent Event(Type, Point, View->mapToGlobal(Point), Qt::LeftButton, Buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(View, &Event);
+    };
+    // Invariant: Click presses were made, all but the last one released.
+    for (int Click = 1; Click <= Clicks; ++Click) {
+        if (Click > 1)
+            Send(QEvent::MouseButtonRelease, Qt::NoButton);
+        Send(Click == 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, Qt::LeftButton);
+    }
+}
+
+// Moves the mouse, its left button held, to Point of View, and releases it
+// there.
+void Drag(QWidget* View, QPoint Point)
+{
+    const QPoint Global = View->mapToGlobal(Point);
+    QMouseEvent Move(QEvent::MouseMove, Point, Global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(View, &Move);
+    QMouseEvent Release(QEvent::MouseButtonRelease, Point, Global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(View, &Release);
+}
+
 // What an input method asks for the text it composes: formats, and where
 // the caret goes.
 enum class TComposing { Plain, Underlined, ColouredCaretInside, CaretHidden, Unordered, Outside };
@@ -155,6 +182,11 @@ private slots:
     void ArrowsGoAsTheLineRunsAsInQtsBox();
     void MouseClickPlacesCaretAndDragSelects();
     void DoubleClickSelectsAWord();
+    void DragAfterADoubleClickSelectsWords_data();
+    void DragAfterADoubleClickSelectsWords();
+    void DragAfterATripleClickSelectsLinesAsQtsBox_data();
+    void DragAfterATripleClickSelectsLinesAsQtsBox();
+    void TripleClickGoesToThePrimarySelection();
     void WordsAreThoseOfQtsCursor_data();
     void WordsAreThoseOfQtsCursor();
     void WordKeysLookNearTheCaretOnly();
@@ -505,6 +537,90 @@ void TMemoTest::DoubleClickSelectsAWord()
     const QPoint Inside = PointAt(*Memo, 5);
     QTest::mouseDClick(Memo->viewport(), Qt::LeftButton, Qt::NoModifier, Inside);
     QCOMPARE(Memo->TextCursor().selectedText(), QStringLiteral("deux"));
+}
+
+void TMemoTest::DragAfterADoubleClickSelectsWords_data()
+{
+    // Where the double click is and where the mouse is dragged to, and the
+    // selection's anchor and caret then. "un deux trois quatre" holds
+    // "deux" at 3-7, "trois" at 8-13; "cinq six" starts at 21.
+    QTest::addColumn<int>("Clicked");
+    QTest::addColumn<int>("DraggedTo");
+    QTest::addColumn<int>("Anchor");
+    QTest::addColumn<int>("Caret");
+    QTest::newRow("within the word: the word stays") << 5 << 6 << 3 << 7;
+    QTest::newRow("onto the start of the next word: all of it") << 5 << 8 << 3 << 13;
+    QTest::newRow("into the next word: all of it") << 5 << 10 << 3 << 13;
+    QTest::newRow("onto the space after the word: the word only") << 5 << 7 << 3 << 7;
+    QTest::newRow("back into the word before: from the word's end") << 5 << 1 << 7 << 0;
+    QTest::newRow("down into the next line: its word whole") << 5 << 23 << 3 << 25;
+    QTest::newRow("back from the next line into the first") << 23 << 9 << 25 << 8;
+}
+
+void TMemoTest::DragAfterADoubleClickSelectsWords()
+{
+    QFETCH(int, Clicked);
+    QFETCH(int, DraggedTo);
+    QFETCH(int, Anchor);
+    QFETCH(int, Caret);
+    const std::unique_ptr<TMemo> Memo =
+        ShownMemo(400, 120, QStringLiteral("un deux trois quatre\ncinq six\nsept huit"));
+    QVERIFY(Memo);
+    Press(Memo->viewport(), PointAt(*Memo, Clicked), 2);
+    Drag(Memo->viewport(), PointAt(*Memo, DraggedTo));
+    QCOMPARE(std::make_pair(Memo->TextCursor().anchor(), ::Caret(*Memo)), std::make_pair(Anchor, Caret));
+}
+
+void TMemoTest::DragAfterATripleClickSelectsLinesAsQtsBox_data()
+{
+    // Where the triple click is and where the mouse is dragged to, in
+    // "un deux trois quatre\ncinq six\nsept huit" (lines at 0, 21, 30).
+    QTest::addColumn<int>("Clicked");
+    QTest::addColumn<int>("DraggedTo");
+    QTest::newRow("not dragged: the line and its break") << 24 << 24;
+    QTest::newRow("within the line") << 24 << 27;
+    QTest::newRow("up: the line above whole") << 24 << 3;
+    QTest::newRow("down to the last line, which has no break") << 24 << 33;
+    QTest::newRow("the last line, up two lines") << 33 << 5;
+}
+
+void TMemoTest::DragAfterATripleClickSelectsLinesAsQtsBox()
+{
+    QFETCH(int, Clicked);
+    QFETCH(int, DraggedTo);
+    const QString Text = QStringLiteral("un deux trois quatre\ncinq six\nsept huit");
+    const std::unique_ptr<TMemo> Memo = ShownMemo(400, 120, Text);
+    QVERIFY(Memo);
+    QPlainTextEdit Plain(Text);
+    Plain.resize(400, 120);
+    Plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Plain));
+    const auto PlainPoint = [&Plain](int Position) {
+        QTextCursor Cursor(Plain.document());
+        Cursor.setPosition(Position);
+        return Plain.cursorRect(Cursor).center();
+    };
+    Press(Memo->viewport(), PointAt(*Memo, Clicked), 3);
+    Drag(Memo->viewport(), PointAt(*Memo, DraggedTo));
+    Press(Plain.viewport(), PlainPoint(Clicked), 3);
+    Drag(Plain.viewport(), PlainPoint(DraggedTo));
+    QCOMPARE(std::make_pair(Memo->TextCursor().anchor(), Caret(*Memo)),
+             std::make_pair(Plain.textCursor().anchor(), Plain.textCursor().position()));
+}
+
+void TMemoTest::TripleClickGoesToThePrimarySelection()
+{
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (!Clipboard->supportsSelection())
+        QSKIP("The platform has no primary selection; the test runs on X11.");
+    const std::unique_ptr<TMemo> Memo = ShownMemo(400, 120, QStringLiteral("un deux\ntrois quatre\ncinq"));
+    QVERIFY(Memo);
+    Clipboard->setText(QStringLiteral("avant"), QClipboard::Selection);
+    Press(Memo->viewport(), PointAt(*Memo, 10), 3);
+    QCOMPARE(Clipboard->text(QClipboard::Selection), QStringLiteral("trois quatre\n"));
+    // A drag by lines shares the lines once released.
+    Drag(Memo->viewport(), PointAt(*Memo, 2));
+    QCOMPARE(Clipboard->text(QClipboard::Selection), QStringLiteral("un deux\ntrois quatre\n"));
 }
 
 void TMemoTest::WordsAreThoseOfQtsCursor_data()

@@ -473,10 +473,14 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
     if (Event->button() == Qt::LeftButton) {
         if (FTripleClick.isActive() &&
             (Point - FTripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
-            // A third click selects the whole line.
+            // A third click selects the whole line with its line break, as
+            // in Qt's boxes; a drag goes on by lines.
             FTripleClick.stop();
             const QTextBlock Block = FCursor.block();
-            SetCaret(Block.position(), LineEnd(Block), TCaretMode::Extend, true);
+            FClickSpan = {Block.position(), std::min(LineEnd(Block) + 1, TextLength(FDocument))};
+            FClickUnit = TClickUnit::Line;
+            FSelectingWithMouse = true;
+            SetCaret(FClickSpan.first, FClickSpan.second, TCaretMode::Select, true);
         } else {
             const bool Extend = Event->modifiers() & Qt::ShiftModifier;
             const int Position = PositionAt(Point);
@@ -489,6 +493,7 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
                 return;
             }
             SetCaret(Position, Extend ? TCaretMode::Extend : TCaretMode::Move, true);
+            FClickUnit = TClickUnit::Character;
             FSelectingWithMouse = true;
         }
         Event->accept();
@@ -524,8 +529,34 @@ void TMemo::mouseMoveEvent(QMouseEvent* Event)
         ScrollRows(-1);
     else if (Point.y() >= viewport()->height())
         ScrollRows(1);
-    SetCaret(PositionAt(Point), TCaretMode::Extend, false);
+    SelectTo(PositionAt(Point));
     Event->accept();
+}
+
+void TMemo::SelectTo(int Position)
+{
+    const auto [Start, End] = FClickSpan;
+    if (FClickUnit == TClickUnit::Character) {
+        SetCaret(Position, TCaretMode::Extend, false);
+        return;
+    }
+    // Over the word or line first clicked, that one stays selected; past
+    // it, the selection takes in the words or lines the mouse reaches,
+    // from the far end of the first one.
+    if (Start <= Position && Position <= End) {
+        SetCaret(Start, End, TCaretMode::Extend, false);
+        return;
+    }
+    const bool Back = Position < Start;
+    int To = 0;
+    if (FClickUnit == TClickUnit::Word) {
+        const std::pair<int, int> Word = WordAt(FDocument, Position);
+        To = Back ? Word.first : Word.second;
+    } else {
+        const QTextBlock Block = FDocument->findBlock(Position);
+        To = Back ? Block.position() : std::min(LineEnd(Block) + 1, TextLength(FDocument));
+    }
+    SetCaret(Back ? End : Start, To, TCaretMode::Extend, false);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* Event)
@@ -554,8 +585,11 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event)
         return;
     }
     const QPoint Point = Event->position().toPoint();
-    const auto [Start, End] = WordAt(FDocument, PositionAt(Point));
-    SetCaret(Start, End, TCaretMode::Select, true);
+    FClickSpan = WordAt(FDocument, PositionAt(Point));
+    SetCaret(FClickSpan.first, FClickSpan.second, TCaretMode::Select, true);
+    // A drag goes on by words.
+    FClickUnit = TClickUnit::Word;
+    FSelectingWithMouse = true;
     FTripleClickPoint = Point;
     FTripleClick.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
     Event->accept();

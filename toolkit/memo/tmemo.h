@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 #include "tmemolines.h"
 #include "tmemoview.h"
@@ -148,6 +149,11 @@ private:
     // selecting when Select: on or back as the caret's line runs.
     void MoveByCharacter(bool Right, bool Select);
 
+    // Moves the selection's moving end to Position as the mouse drags it:
+    // by characters, or by whole words or lines after a double or triple
+    // click.
+    void SelectTo(int Position);
+
     // Inserts the text of Source at the caret.
     void InsertFromMimeData(const QMimeData* Source);
 
@@ -159,6 +165,11 @@ private:
     QBasicTimer FTripleClick;
     QPoint FTripleClickPoint;
     bool FSelectingWithMouse = false;
+    // What a drag of the mouse selects by, after a click, a double click
+    // or a triple one, and the word or line that click selected.
+    enum class TClickUnit { Character, Word, Line };
+    TClickUnit FClickUnit = TClickUnit::Character;
+    std::pair<int, int> FClickSpan{0, 0};
     // Where the mouse was pressed on the selection, until it drags it or
     // is released.
     std::optional<QPoint> FDragFrom;
