@@ -18,7 +18,10 @@
 
 #include <memory>
 
+#include <private/qtextengine_p.h>
+
 #include "toolkit/memo/memoboundaries.h"
+#include "toolkit/memo/memotext.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/taccessible.h"
 
@@ -108,7 +111,7 @@ QPoint PointAt(TMemo& Memo, int Position)
 }
 
 // What a test does to a box at its caret.
-enum class TDone { Type, Backspace, Delete, Paste, TypeAndUndo, Left, Right, Up, Down, End };
+enum class TDone { Type, Backspace, Delete, Paste, TypeAndUndo, Left, Right, Up, Down, End, WordLeft, EraseWord };
 
 // The rows of Memo's line Block, each as its text, found as far as the
 // row holding Position (from the line's start) and two rows further.
@@ -788,6 +791,8 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem_data()
         {"Up", TDone::Up},
         {"Down", TDone::Down},
         {"End", TDone::End},
+        {"Ctrl+Left", TDone::WordLeft},
+        {"Ctrl+Backspace", TDone::EraseWord},
     };
     const struct {
         const char* Name;
@@ -809,7 +814,11 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
     const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Digits(Long, Spaced) + QStringLiteral("\n \n"));
     QVERIFY(Memo);
     const int Position = static_cast<int>(Long * Where);
-    PlaceCaret(*Memo, Position);
+    // Placed without Qt's analysis of the line, which a plain
+    // QTextCursor::setPosition makes.
+    QTextCursor Cursor = Memo->TextCursor();
+    PlaceCursor(Cursor, Position);
+    Memo->SetTextCursor(Cursor);
     Memo->EnsureCaretVisible();
     Memo->viewport()->repaint();
     QGuiApplication::clipboard()->setText(QStringLiteral("un deux"));
@@ -846,6 +855,12 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
     case TDone::End:
         QTest::keyClick(Memo.get(), Qt::Key_End);
         break;
+    case TDone::WordLeft:
+        QTest::keyClick(Memo.get(), Qt::Key_Left, Qt::ControlModifier);
+        break;
+    case TDone::EraseWord:
+        QTest::keyClick(Memo.get(), Qt::Key_Backspace, Qt::ControlModifier);
+        break;
     }
     Memo->viewport()->repaint();
     const TMemoRows::TWork After = Memo->Rows().Work();
@@ -855,6 +870,11 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
     // rows the view shows: never the line from its start (6 250 rows).
     QVERIFY2(Rows <= 40 && Characters <= 2000,
              qPrintable(QStringLiteral("rows found %1, characters laid out %2").arg(Rows).arg(Characters)));
+    // Nor has Qt analysed the line for a cursor of its own (the placing of
+    // cursors inside edit blocks relies on it): Qt does not promise it.
+    const QTextEngine* Engine = Memo->Document()->firstBlock().layout()->engine();
+    const qsizetype Analysed = Engine->layoutData != nullptr ? Engine->layoutData->string.size() : 0;
+    QVERIFY2(Analysed == 0, qPrintable(QStringLiteral("characters Qt analysed: %1").arg(Analysed)));
     QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
 }
 
