@@ -110,9 +110,6 @@ QPoint PointAt(TMemo& Memo, int Position)
     return Memo.PositionRect(Position).center();
 }
 
-// What a test does to a box at its caret.
-enum class TDone { Type, Backspace, Delete, Paste, TypeAndUndo, Left, Right, Up, Down, End, WordLeft, EraseWord };
-
 // The rows of Memo's line Block, each as its text, found as far as the
 // row holding Position (from the line's start) and two rows further.
 QStringList RowsUpTo(TMemo& Memo, const QTextBlock& Block, int Position)
@@ -129,8 +126,6 @@ QStringList RowsUpTo(TMemo& Memo, const QTextBlock& Block, int Position)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(TDone)
 
 class TMemoTest : public QObject {
     Q_OBJECT
@@ -959,23 +954,24 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem_data()
 {
     QTest::addColumn<bool>("Spaced");
     QTest::addColumn<double>("Where");
-    QTest::addColumn<TDone>("Done");
+    // The key pressed, with its modifiers, and undone after when Undone.
+    QTest::addColumn<int>("Key");
+    QTest::addColumn<Qt::KeyboardModifiers>("Modifiers");
+    QTest::addColumn<bool>("Undone");
+    constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
+    constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
     const struct {
         const char* Name;
-        TDone Done;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Undone;
     } Operations[] = {
-        {"type a letter", TDone::Type},
-        {"Backspace", TDone::Backspace},
-        {"Delete", TDone::Delete},
-        {"paste", TDone::Paste},
-        {"type, undo", TDone::TypeAndUndo},
-        {"Left", TDone::Left},
-        {"Right", TDone::Right},
-        {"Up", TDone::Up},
-        {"Down", TDone::Down},
-        {"End", TDone::End},
-        {"Ctrl+Left", TDone::WordLeft},
-        {"Ctrl+Backspace", TDone::EraseWord},
+        {"type a letter", Qt::Key_A, None, false}, {"Backspace", Qt::Key_Backspace, None, false},
+        {"Delete", Qt::Key_Delete, None, false},   {"paste", Qt::Key_V, Ctrl, false},
+        {"type, undo", Qt::Key_A, None, true},     {"Left", Qt::Key_Left, None, false},
+        {"Right", Qt::Key_Right, None, false},     {"Up", Qt::Key_Up, None, false},
+        {"Down", Qt::Key_Down, None, false},       {"End", Qt::Key_End, None, false},
+        {"Ctrl+Left", Qt::Key_Left, Ctrl, false},  {"Ctrl+Backspace", Qt::Key_Backspace, Ctrl, false},
     };
     const struct {
         const char* Name;
@@ -985,14 +981,17 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem_data()
         for (const auto& Place : Places)
             for (const auto& Operation : Operations)
                 QTest::addRow("%s, %s of %s", Operation.Name, Place.Name, Spaced ? "spaced digits" : "unbroken digits")
-                    << Spaced << Place.Where << Operation.Done;
+                    << Spaced << Place.Where << static_cast<int>(Operation.Key) << Operation.Modifiers
+                    << Operation.Undone;
 }
 
 void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
 {
     QFETCH(bool, Spaced);
     QFETCH(double, Where);
-    QFETCH(TDone, Done);
+    QFETCH(int, Key);
+    QFETCH(Qt::KeyboardModifiers, Modifiers);
+    QFETCH(bool, Undone);
     constexpr int Long = 200000;
     const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Digits(Long, Spaced) + QStringLiteral("\n \n"));
     QVERIFY(Memo);
@@ -1006,45 +1005,9 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
     Memo->viewport()->repaint();
     QGuiApplication::clipboard()->setText(QStringLiteral("un deux"));
     const TMemoRows::TWork Before = Memo->Rows().Work();
-    switch (Done) {
-    case TDone::Type:
-        QTest::keyClicks(Memo.get(), QStringLiteral("a"));
-        break;
-    case TDone::Backspace:
-        QTest::keyClick(Memo.get(), Qt::Key_Backspace);
-        break;
-    case TDone::Delete:
-        QTest::keyClick(Memo.get(), Qt::Key_Delete);
-        break;
-    case TDone::Paste:
-        QTest::keyClick(Memo.get(), Qt::Key_V, Qt::ControlModifier);
-        break;
-    case TDone::TypeAndUndo:
-        QTest::keyClicks(Memo.get(), QStringLiteral("a"));
+    QTest::keyClick(Memo.get(), static_cast<Qt::Key>(Key), Modifiers);
+    if (Undone)
         QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
-        break;
-    case TDone::Left:
-        QTest::keyClick(Memo.get(), Qt::Key_Left);
-        break;
-    case TDone::Right:
-        QTest::keyClick(Memo.get(), Qt::Key_Right);
-        break;
-    case TDone::Up:
-        QTest::keyClick(Memo.get(), Qt::Key_Up);
-        break;
-    case TDone::Down:
-        QTest::keyClick(Memo.get(), Qt::Key_Down);
-        break;
-    case TDone::End:
-        QTest::keyClick(Memo.get(), Qt::Key_End);
-        break;
-    case TDone::WordLeft:
-        QTest::keyClick(Memo.get(), Qt::Key_Left, Qt::ControlModifier);
-        break;
-    case TDone::EraseWord:
-        QTest::keyClick(Memo.get(), Qt::Key_Backspace, Qt::ControlModifier);
-        break;
-    }
     Memo->viewport()->repaint();
     const TMemoRows::TWork After = Memo->Rows().Work();
     const quint64 Rows = After.Rows - Before.Rows;
