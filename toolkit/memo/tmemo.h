@@ -25,7 +25,8 @@ class QMimeData;
 //
 // The box is made of parts, each in a file of its own beside this one:
 // the rows of its lines (tmemorows), reading its text and placing cursors
-// (memotext), the view with its caret, painting and scrolling (tmemoview),
+// (memotext), finding characters and words near a position
+// (memoboundaries), the view with its caret, painting and scrolling (tmemoview),
 // this class, which handles what the user does (keys, mouse, clipboard,
 // drag and drop, input methods), its lines for the program (tmemolines),
 // its description for screen readers (tmemoaccessible) and the news of its
@@ -45,8 +46,13 @@ class QMimeData;
 // - Placing a cursor cheaply (PlaceCursor) relies on Qt not analysing a
 //   line inside an edit block, which Qt does not promise; the tests bound
 //   the work of the keys in long lines.
-// - Left and Right move logically in right-to-left text, where Qt's box
-//   moves visually; the wheel ignores deltas under a notch.
+// - Each row shown is laid out once more to measure its height (a row of
+//   ideographs in a fallback font is taller), until the text changes.
+// - Where Qt's box does otherwise: Left and Right move logically in
+//   right-to-left text, where Qt's box moves visually; the wheel ignores
+//   deltas under a notch; a drag after a double or triple click extends
+//   by characters; the text an input method composes shows without the
+//   formats it asks for.
 class TMemo : public TMemoView {
     Q_OBJECT
     // The whole text, for the form description.
