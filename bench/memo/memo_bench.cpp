@@ -84,8 +84,20 @@ void PlaceCaret(TMemo& Memo, int Position)
     Memo.SetTextCursor(Cursor);
     Memo.EnsureCaretVisible();
     Memo.viewport()->repaint();
+    QCoreApplication::processEvents();
 }
 
+// Shows Memo with the focus and lets its first painting pass, which is no
+// key's.
+void ShowBox(TMemo& Memo)
+{
+    Memo.show();
+    QTest::qWaitForWindowExposed(&Memo);
+    Memo.setFocus();
+    QCoreApplication::processEvents();
+}
+
+// The operations measured, each run at the caret.
 const std::vector<TOperation>& Operations()
 {
     static const std::vector<TOperation> List = {
@@ -142,8 +154,7 @@ int main(int argc, char* argv[])
         {
             TMemo Memo;
             Memo.resize(300, 150);
-            Memo.show();
-            Memo.setFocus();
+            ShowBox(Memo);
             Memo.SetText(QStringLiteral("\nun deux trois quatre\n"));
             for (const TOperation& Operation : Operations()) {
                 PlaceCaret(Memo, 8);
@@ -158,8 +169,7 @@ int main(int argc, char* argv[])
                 // repaint and the caret's row at its end included.
                 TMemo Memo;
                 Memo.resize(300, 150);
-                Memo.show();
-                Memo.setFocus();
+                ShowBox(Memo);
                 QGuiApplication::clipboard()->setText(Line);
                 Report(QStringLiteral("%1, %2").arg(Kind, Access), "paste the line",
                        Measure(Memo, {"paste", [](TMemo& Box) { Box.Paste(); }}, 1));
@@ -168,8 +178,7 @@ int main(int argc, char* argv[])
             for (const double Where : {0.0, 0.5, 1.0}) {
                 TMemo Memo;
                 Memo.resize(300, 150);
-                Memo.show();
-                Memo.setFocus();
+                ShowBox(Memo);
                 Memo.SetText(Line + QStringLiteral("\n \n"));
                 const int Position = static_cast<int>(Length * Where);
                 const QString Case = QStringLiteral("%1, %2, %3")

@@ -21,7 +21,10 @@
 #include <functional>
 #include <memory>
 
+#include <private/qtextengine_p.h>
+
 #include "toolkit/memo/memoboundaries.h"
+#include "toolkit/memo/memotext.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/taccessible.h"
 
@@ -110,9 +113,6 @@ QPoint PointAt(TMemo& Memo, int Position)
     return Memo.PositionRect(Position).center();
 }
 
-// What a test does to a box at its caret.
-enum class TDone { Type, Backspace, Delete, Paste, TypeAndUndo, Left, Right, Up, Down, End };
-
 // The rows of Memo's line Block, each as its text, found as far as the
 // row holding Position (from the line's start) and two rows further.
 QStringList RowsUpTo(TMemo& Memo, const QTextBlock& Block, int Position)
@@ -161,13 +161,20 @@ enum class TComposing { Plain, Underlined, ColouredCaretInside, CaretHidden, Uno
 
 } // namespace
 
-Q_DECLARE_METATYPE(TDone)
 Q_DECLARE_METATYPE(TComposing)
 
 class TMemoTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void MemoPutWritesRowsAsShown_data();
+    void MemoPutWritesRowsAsShown();
+    void MemoCountsWrappedRows();
+    void MemoPutOnWrappedRowAddsNoLine();
+    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data();
+    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh();
+    void MemoHasNoScrollBarsAndEnterStartsALine();
+    void MemoPutLeavesNoUndoHistory();
     void RowsAreThoseOfQtsLayoutOfWholeLines_data();
     void RowsAreThoseOfQtsLayoutOfWholeLines();
     void PaintsAsQtsPlainTextBox_data();
@@ -209,6 +216,181 @@ private slots:
     void EditsAndMovesFindOnlyTheRowsNearThem();
     void RowsStayRightThroughRandomEdits();
 };
+
+void TMemoTest::MemoPutWritesRowsAsShown_data()
+{
+    QTest::addColumn<QString>("Before");
+    QTest::addColumn<int>("Index");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<QString>("After");
+    QTest::newRow("row 1 of the start text") << "\n \n"
+                                             << 1 << "10821"
+                                             << "\n10821\n";
+    QTest::newRow("last row, empty") << "\n \n"
+                                     << 2 << "11409"
+                                     << "\n \n11409";
+    QTest::newRow("row 0") << "\n \n"
+                           << 0 << "x"
+                           << "x\n \n";
+    QTest::newRow("missing row adds none") << "\n"
+                                           << 2 << "x"
+                                           << "\n";
+    QTest::newRow("one row, index 1") << "abc" << 1 << "x"
+                                      << "abc";
+    QTest::newRow("negative index") << "\n \n"
+                                    << -1 << "x"
+                                    << "\n \n";
+    QTest::newRow("line breaks kept when emptying") << "a\nb\nc" << 1 << ""
+                                                    << "a\n\nc";
+    QTest::newRow("rows after the written one kept") << "a\nb\nc\nd" << 2 << "zz"
+                                                     << "a\nb\nzz\nd";
+    QTest::newRow("empty box has row 0") << "" << 0 << "x"
+                                         << "x";
+    QTest::newRow("empty box has no row 1") << "" << 1 << "x"
+                                            << "";
+}
+
+void TMemoTest::MemoPutWritesRowsAsShown()
+{
+    QFETCH(QString, Before);
+    QFETCH(int, Index);
+    QFETCH(QString, Text);
+    QFETCH(QString, After);
+    TMemo Memo;
+    Memo.resize(200, 100);
+    Memo.SetText(Before);
+    Memo.Lines().Put(Index, Text);
+    QCOMPARE(Memo.Text(), After);
+}
+
+void TMemoTest::MemoCountsWrappedRows()
+{
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    Memo.SetText(QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\nfin"));
+    QCOMPARE(Memo.Document()->blockCount(), 2);
+    const int Rows = Memo.Lines().Count();
+    QVERIFY2(Rows >= 4, qPrintable(QStringLiteral("rows: %1").arg(Rows)));
+    QCOMPARE(Memo.Lines().Strings(Rows - 1), QStringLiteral("fin"));
+    QCOMPARE(Memo.Lines().Strings(Rows), QString());
+    // The rows of the wrapped line, joined, give it back whole.
+    QString Joined;
+    for (int Row = 0; Row < Rows - 1; ++Row)
+        Joined += Memo.Lines().Strings(Row);
+    QCOMPARE(Joined, Memo.Document()->firstBlock().text());
+}
+
+void TMemoTest::MemoPutOnWrappedRowAddsNoLine()
+{
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    const QString Line = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
+    Memo.SetText(Line + QStringLiteral("\nfin"));
+    const QString Row0 = Memo.Lines().Strings(0);
+    const QString Row1 = Memo.Lines().Strings(1);
+    QVERIFY(!Row1.isEmpty());
+    Memo.Lines().Put(1, QStringLiteral("XYZ"));
+    QCOMPARE(Memo.Document()->blockCount(), 2);
+    const QString First = Memo.Document()->firstBlock().text();
+    QCOMPARE(First, Row0 + QStringLiteral("XYZ") + Line.mid(Row0.size() + Row1.size()));
+    QCOMPARE(Memo.Document()->lastBlock().text(), QStringLiteral("fin"));
+}
+
+void TMemoTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data()
+{
+    QTest::addColumn<int>("Start");
+    QTest::addColumn<int>("End");
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<bool>("Undone");
+    // In the test's text, two wrapped lines hold "10821" and "11409"
+    // between them, at 60 and 66. Typed replaces the selection from Start
+    // to End: typed key by key, pasted when it holds a line break, deleted
+    // with Backspace when it is empty.
+    QTest::newRow("shorter number over a number") << 66 << 71 << "5" << false;
+    QTest::newRow("three lines typed over") << 20 << 68 << "x" << false;
+    QTest::newRow("two lines deleted") << 62 << 80 << "" << false;
+    QTest::newRow("line break deleted") << 59 << 60 << "" << false;
+    QTest::newRow("lines deleted, then undone") << 20 << 80 << "" << true;
+    QTest::newRow("lines pasted over a selection") << 62 << 68 << "a\nb\nc" << false;
+}
+
+void TMemoTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh()
+{
+    QFETCH(int, Start);
+    QFETCH(int, End);
+    QFETCH(QString, Typed);
+    QFETCH(bool, Undone);
+    const QString Before = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\n10821\n11409\n"
+                                          "treize quatorze quinze seize dix-sept dix-huit dix-neuf vingt\nfin");
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    Memo.setFocus();
+    Memo.SetText(Before);
+    QVERIFY(Memo.Lines().Count() > Memo.Document()->blockCount());
+    QTextCursor Cursor(Memo.Document());
+    Cursor.setPosition(Start);
+    Cursor.setPosition(End, QTextCursor::KeepAnchor);
+    Memo.SetTextCursor(Cursor);
+    if (Typed.isEmpty())
+        QTest::keyClick(&Memo, Qt::Key_Backspace);
+    else if (Typed.contains(QLatin1Char('\n')))
+        Memo.InsertText(Typed);
+    else
+        QTest::keyClicks(&Memo, Typed);
+    if (Undone)
+        QTest::keyClick(&Memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Memo.Text() == Before, Undone);
+    TMemo Fresh;
+    Fresh.resize(120, 100);
+    Fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Fresh));
+    Fresh.SetText(Memo.Text());
+    const int Rows = Fresh.Lines().Count();
+    QCOMPARE(Memo.Lines().Count(), Rows);
+    for (int Row = 0; Row < Rows; ++Row)
+        QCOMPARE(Memo.Lines().Strings(Row), Fresh.Lines().Strings(Row));
+}
+
+void TMemoTest::MemoHasNoScrollBarsAndEnterStartsALine()
+{
+    TMemo Memo;
+    QCOMPARE(Memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(Memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    Memo.SetText(QStringLiteral("ab"));
+    QTextCursor Cursor = Memo.TextCursor();
+    Cursor.setPosition(1);
+    Memo.SetTextCursor(Cursor);
+    QTest::keyClick(&Memo, Qt::Key_Return);
+    QCOMPARE(Memo.Text(), QStringLiteral("a\nb"));
+    QTest::keyClick(&Memo, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&Memo, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(Memo.Text(), QStringLiteral("a\n\n\nb"));
+    QCOMPARE(Memo.Document()->blockCount(), 4);
+}
+
+void TMemoTest::MemoPutLeavesNoUndoHistory()
+{
+    TMemo Memo;
+    Memo.resize(200, 100);
+    Memo.SetText(QStringLiteral("\n \n"));
+    QTest::keyClicks(&Memo, QStringLiteral("ab"));
+    QVERIFY(Memo.Document()->isUndoAvailable());
+    // Written 10 000 times, a line would leave as many undo steps behind.
+    for (int Round = 0; Round < 100; ++Round)
+        Memo.Lines().Put(1, QString::number(Round));
+    QVERIFY(!Memo.Document()->isUndoAvailable());
+    QVERIFY(Memo.Document()->isUndoRedoEnabled());
+    QCOMPARE(Memo.Lines().Strings(1), QStringLiteral("99"));
+    // The user's own typing can be undone again afterwards.
+    QTest::keyClicks(&Memo, QStringLiteral("c"));
+    QVERIFY(Memo.Document()->isUndoAvailable());
+}
 
 void TMemoTest::RowsAreThoseOfQtsLayoutOfWholeLines_data()
 {
@@ -1147,21 +1329,24 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem_data()
 {
     QTest::addColumn<bool>("Spaced");
     QTest::addColumn<double>("Where");
-    QTest::addColumn<TDone>("Done");
+    // The key pressed, with its modifiers, and undone after when Undone.
+    QTest::addColumn<int>("Key");
+    QTest::addColumn<Qt::KeyboardModifiers>("Modifiers");
+    QTest::addColumn<bool>("Undone");
+    constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
+    constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
     const struct {
         const char* Name;
-        TDone Done;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Undone;
     } Operations[] = {
-        {"type a letter", TDone::Type},
-        {"Backspace", TDone::Backspace},
-        {"Delete", TDone::Delete},
-        {"paste", TDone::Paste},
-        {"type, undo", TDone::TypeAndUndo},
-        {"Left", TDone::Left},
-        {"Right", TDone::Right},
-        {"Up", TDone::Up},
-        {"Down", TDone::Down},
-        {"End", TDone::End},
+        {"type a letter", Qt::Key_A, None, false}, {"Backspace", Qt::Key_Backspace, None, false},
+        {"Delete", Qt::Key_Delete, None, false},   {"paste", Qt::Key_V, Ctrl, false},
+        {"type, undo", Qt::Key_A, None, true},     {"Left", Qt::Key_Left, None, false},
+        {"Right", Qt::Key_Right, None, false},     {"Up", Qt::Key_Up, None, false},
+        {"Down", Qt::Key_Down, None, false},       {"End", Qt::Key_End, None, false},
+        {"Ctrl+Left", Qt::Key_Left, Ctrl, false},  {"Ctrl+Backspace", Qt::Key_Backspace, Ctrl, false},
     };
     const struct {
         const char* Name;
@@ -1171,56 +1356,33 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem_data()
         for (const auto& Place : Places)
             for (const auto& Operation : Operations)
                 QTest::addRow("%s, %s of %s", Operation.Name, Place.Name, Spaced ? "spaced digits" : "unbroken digits")
-                    << Spaced << Place.Where << Operation.Done;
+                    << Spaced << Place.Where << static_cast<int>(Operation.Key) << Operation.Modifiers
+                    << Operation.Undone;
 }
 
 void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
 {
     QFETCH(bool, Spaced);
     QFETCH(double, Where);
-    QFETCH(TDone, Done);
+    QFETCH(int, Key);
+    QFETCH(Qt::KeyboardModifiers, Modifiers);
+    QFETCH(bool, Undone);
     constexpr int Long = 200000;
     const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Digits(Long, Spaced) + QStringLiteral("\n \n"));
     QVERIFY(Memo);
     const int Position = static_cast<int>(Long * Where);
-    PlaceCaret(*Memo, Position);
+    // Placed without Qt's analysis of the line, which a plain
+    // QTextCursor::setPosition makes.
+    QTextCursor Cursor = Memo->TextCursor();
+    PlaceCursor(Cursor, Position);
+    Memo->SetTextCursor(Cursor);
     Memo->EnsureCaretVisible();
     Memo->viewport()->repaint();
     QGuiApplication::clipboard()->setText(QStringLiteral("un deux"));
     const TMemoRows::TWork Before = Memo->Rows().Work();
-    switch (Done) {
-    case TDone::Type:
-        QTest::keyClicks(Memo.get(), QStringLiteral("a"));
-        break;
-    case TDone::Backspace:
-        QTest::keyClick(Memo.get(), Qt::Key_Backspace);
-        break;
-    case TDone::Delete:
-        QTest::keyClick(Memo.get(), Qt::Key_Delete);
-        break;
-    case TDone::Paste:
-        QTest::keyClick(Memo.get(), Qt::Key_V, Qt::ControlModifier);
-        break;
-    case TDone::TypeAndUndo:
-        QTest::keyClicks(Memo.get(), QStringLiteral("a"));
+    QTest::keyClick(Memo.get(), static_cast<Qt::Key>(Key), Modifiers);
+    if (Undone)
         QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
-        break;
-    case TDone::Left:
-        QTest::keyClick(Memo.get(), Qt::Key_Left);
-        break;
-    case TDone::Right:
-        QTest::keyClick(Memo.get(), Qt::Key_Right);
-        break;
-    case TDone::Up:
-        QTest::keyClick(Memo.get(), Qt::Key_Up);
-        break;
-    case TDone::Down:
-        QTest::keyClick(Memo.get(), Qt::Key_Down);
-        break;
-    case TDone::End:
-        QTest::keyClick(Memo.get(), Qt::Key_End);
-        break;
-    }
     Memo->viewport()->repaint();
     const TMemoRows::TWork After = Memo->Rows().Work();
     const quint64 Rows = After.Rows - Before.Rows;
@@ -1229,6 +1391,11 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
     // rows the view shows: never the line from its start (6 250 rows).
     QVERIFY2(Rows <= 40 && Characters <= 2000,
              qPrintable(QStringLiteral("rows found %1, characters laid out %2").arg(Rows).arg(Characters)));
+    // Nor has Qt analysed the line for a cursor of its own (the placing of
+    // cursors inside edit blocks relies on it): Qt does not promise it.
+    const QTextEngine* Engine = Memo->Document()->firstBlock().layout()->engine();
+    const qsizetype Analysed = Engine->layoutData != nullptr ? Engine->layoutData->string.size() : 0;
+    QVERIFY2(Analysed == 0, qPrintable(QStringLiteral("characters Qt analysed: %1").arg(Analysed)));
     QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
 }
 

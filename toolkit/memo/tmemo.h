@@ -27,7 +27,8 @@ class QMimeData;
 //
 // The box is made of parts, each in a file of its own beside this one:
 // the rows of its lines (tmemorows), reading its text and placing cursors
-// (memotext), the view with its caret, painting and scrolling (tmemoview),
+// (memotext), finding characters and words near a position
+// (memoboundaries), the view with its caret, painting and scrolling (tmemoview),
 // this class, which handles what the user does (keys, mouse, clipboard,
 // drag and drop, input methods), its lines for the program (tmemolines),
 // its description for screen readers (tmemoaccessible) and the news of its
@@ -47,11 +48,15 @@ class QMimeData;
 // - Placing a cursor cheaply (PlaceCursor) relies on Qt not analysing a
 //   line inside an edit block, which Qt does not promise; the tests bound
 //   the work of the keys in long lines.
-// - Left and Right go on or back as the caret's line runs, as in Qt's box,
-//   and by logical steps inside it, as there. Qt's box takes each line's
-//   direction from its first letters, where this box runs every line in
-//   its own direction: in a left-to-right box, on a line that starts with
-//   Arabic letters, Right goes on here and back in Qt's box.
+// - Each row shown is laid out once more to measure its height (a row of
+//   ideographs in a fallback font is taller), until the text changes.
+// - Where Qt's box does otherwise: it takes each line's direction from
+//   its first letters, where this box runs every line in its own
+//   direction, so in a left-to-right box, on a line that starts with
+//   Arabic letters, Right goes on here and back in Qt's box (Left and
+//   Right go as the caret's line runs, by logical steps, in both); a drag
+//   after a double click takes in every word the mouse reaches whole,
+//   where Qt's box snaps to the nearer edge of the word under the mouse.
 class TMemo : public TMemoView {
     Q_OBJECT
     // The whole text, for the form description.

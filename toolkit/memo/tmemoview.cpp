@@ -326,10 +326,11 @@ QRect TMemoView::PositionRect(int Position)
 void TMemoView::EnsureCaretVisible()
 {
     const TRowRef Caret = RowAt(FCursor.position());
-    // A caret before the top row's start is above the view, even where the
-    // top row's line changed before it and its rows are still to be found
-    // again (a write into the first rows of a long line scrolled far down).
-    if (FCursor.position() < FTopStart.position()) {
+    // A caret before the top row's start, or at it, shows at the top, even
+    // where the top row's line changed before it and its rows are still to
+    // be found again (a write into the first rows of a long line scrolled
+    // far down, a word erased across the top row's start).
+    if (FCursor.position() <= FTopStart.position()) {
         SetTop(Caret);
         Repaint();
         return;
