@@ -981,6 +981,7 @@ void TMemoTest::WheelScrollsAsQtsPlainTextBox_data()
     QTest::newRow("a turn back forgets what was added") << QList<int>{-20, 15, -15, -15, -15, -15};
     QTest::newRow("a flick scrolls no more than the rows shown") << QList<int>{-1200, -2400};
     QTest::newRow("a sideways turn is the form's") << QList<int>{0};
+    QTest::newRow("the largest deltas a wheel event holds") << QList<int>{-2147483647, -2147483647, 2147483647};
 }
 
 void TMemoTest::WheelScrollsAsQtsPlainTextBox()

@@ -402,7 +402,8 @@ void TMemo::inputMethodEvent(QInputMethodEvent* Event)
             // A range past the composing text is cut to it.
             const int Size = static_cast<int>(FPreedit.size());
             const int Start = std::clamp(Attribute.start, 0, Size);
-            const int End = std::clamp(Attribute.start + std::max(Attribute.length, 0), Start, Size);
+            const qint64 Last = static_cast<qint64>(Attribute.start) + std::max(Attribute.length, 0);
+            const int End = static_cast<int>(std::clamp<qint64>(Last, Start, Size));
             if (Format.isValid() && Start < End)
                 FPreeditFormats.append({Start, End - Start, Format});
         }
@@ -607,14 +608,14 @@ void TMemo::wheelEvent(QWheelEvent* Event)
     // deltas (touchpads, high-resolution wheels) and forgotten when the
     // wheel turns back; only whole rows scroll, and never more than the
     // rows shown whole, so that no row goes by unseen.
-    const qreal Rows = -static_cast<qreal>(QApplication::wheelScrollLines() * Delta.y()) /
+    const qreal Rows = -static_cast<qreal>(Delta.y()) * QApplication::wheelScrollLines() /
         static_cast<qreal>(QWheelEvent::DefaultDeltasPerStep);
     if (FWheelRows * Rows < 0)
         FWheelRows = 0;
     FWheelRows += Rows;
-    const int Page = FullRows();
-    const int Whole = std::clamp(static_cast<int>(FWheelRows), -Page, Page);
-    FWheelRows -= static_cast<int>(FWheelRows);
+    const qreal Page = FullRows();
+    const int Whole = static_cast<int>(std::clamp(FWheelRows, -Page, Page));
+    FWheelRows -= std::trunc(FWheelRows);
     // A part of a row is kept, and the event used, while the box can still
     // scroll that way; a box that cannot leaves the wheel to the form.
     if (Whole != 0 ? ScrollRows(Whole) : CanScroll(FWheelRows > 0)) {

@@ -22,8 +22,8 @@ class QMimeData;
 // caret wherever typing, a key, the mouse or a write of its lines puts it,
 // and at the wheel. Enter starts a new line; Tab leaves the box. The
 // selection shows while the box has the focus or its context menu is open,
-// and is hidden otherwise. The
-// text lives in a QTextDocument, which keeps the undo history.
+// and is hidden otherwise. The text lives in a QTextDocument, which keeps
+// the undo history.
 //
 // The box is made of parts, each in a file of its own beside this one:
 // the rows of its lines (tmemorows), reading its text and placing cursors
