@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -1255,7 +1256,7 @@ void TMemoTest::ComposingTextShowsAsInQtsBox()
         : QList<TAttribute>{Format(0, 5, Colours), TAttribute(QInputMethodEvent::Cursor, 5, 1)};
     // Without blinking, the caret shows whenever the box has the focus.
     QStyleHints* Hints = QGuiApplication::styleHints();
-    const int Flash = Hints->cursorFlashTime();
+    const auto Restore = qScopeGuard([Hints, Flash = Hints->cursorFlashTime()] { Hints->setCursorFlashTime(Flash); });
     Hints->setCursorFlashTime(0);
     TMemo Memo;
     QPlainTextEdit Plain;
@@ -1282,7 +1283,6 @@ void TMemoTest::ComposingTextShowsAsInQtsBox()
         Boxes[Box]->render(&Images[Box]);
         Boxes[Box]->hide();
     }
-    Hints->setCursorFlashTime(Flash);
     QCOMPARE(Memo.Text(), QStringLiteral("un deux"));
     QCOMPARE(Images[0], Images[1]);
 }
