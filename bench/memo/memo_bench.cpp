@@ -92,7 +92,9 @@ void PlaceCaret(TMemo& Memo, int Position)
 void ShowBox(TMemo& Memo)
 {
     Memo.show();
-    QTest::qWaitForWindowExposed(&Memo);
+    // A box never exposed would time nothing but its first painting.
+    if (!QTest::qWaitForWindowExposed(&Memo))
+        qFatal("the box was never shown");
     Memo.setFocus();
     QCoreApplication::processEvents();
 }
