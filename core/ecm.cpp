@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstddef>
 #include <numeric>
-#include <type_traits>
 
 #include "smallprimes.h"
 
@@ -81,9 +80,11 @@ constexpr TStage1Scalar Stage1Scalar = [] {
         // S *= Power, word by word with the carry.
         std::uint64_t Carry = 0;
         for (std::size_t I = 0; I < S.Count; ++I) {
-            const TUInt128 Product = TUInt128{S.Words[I]} * Power + Carry;
-            S.Words[I] = static_cast<std::uint64_t>(Product);
-            Carry = static_cast<std::uint64_t>(Product >> 64);
+            // Words[I] * Power + Carry < 2^128: the carry out of the low
+            // word's sum enters the high word, which cannot wrap.
+            const TWideProduct Product = MulWide(S.Words[I], Power);
+            S.Words[I] = Product.Low + Carry;
+            Carry = Product.High + (S.Words[I] < Carry ? 1 : 0);
         }
         if (Carry != 0)
             S.Words[S.Count++] = Carry;
@@ -220,29 +221,32 @@ template <class TField> TPointXZ MultiplyStage1(const TField& F, std::uint64_t P
 }
 
 // The gcd of A and N, and when it is 1 the inverse of A modulo N, by the
-// extended Euclidean algorithm. Precondition: A < N. The cofactors stay
-// within (-N, N): TSigned holds them when it is wider than N.
-template <typename TSigned> std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inverse)
+// extended Euclidean algorithm. Precondition: A < N. The cofactors of A
+// alternate in sign and never exceed N in size, so the loop keeps their
+// sizes, unsigned, and the sign of the current one apart.
+std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inverse)
 {
     assert(A < N);
-    TSigned T = 0;
-    TSigned NewT = 1;
+    std::uint64_t T = 0;
+    std::uint64_t NewT = 1;
+    // Sign is -1 when TNegative, else 1; NewT's sign is always -Sign.
+    bool TNegative = true;
     std::uint64_t R = N;
     std::uint64_t NewR = A;
-    // Invariant: T * A = R and NewT * A = NewR modulo N, and gcd(R, NewR)
-    // is gcd(N, A).
+    // Invariant: Sign * T * A = R and -Sign * NewT * A = NewR modulo N, and
+    // gcd(R, NewR) is gcd(N, A). The next cofactor, T - Quotient * NewT
+    // with the signs, has NewT's sign and the sum of the sizes.
     while (NewR != 0) {
         const std::uint64_t Quotient = R / NewR;
-        const TSigned NextT = T - static_cast<TSigned>(Quotient) * NewT;
+        const std::uint64_t NextT = T + Quotient * NewT;
         T = NewT;
         NewT = NextT;
+        TNegative = !TNegative;
         const std::uint64_t NextR = R - Quotient * NewR;
         R = NewR;
         NewR = NextR;
     }
-    if (T < 0)
-        T += static_cast<TSigned>(N);
-    Inverse = static_cast<std::uint64_t>(T);
+    Inverse = TNegative && T != 0 ? N - T : T;
     return R;
 }
 
@@ -250,10 +254,8 @@ template <typename TSigned> std::uint64_t InverseModulo(std::uint64_t A, std::ui
 // Inverse; returns gcd(X, N), which is 1 when the inverse exists.
 template <class TField> std::uint64_t InverseMontgomery(const TField& F, std::uint64_t X, std::uint64_t& Inverse)
 {
-    __extension__ typedef __int128 TInt128;
-    using TSigned = std::conditional_t<TField::Narrow, std::int64_t, TInt128>;
     std::uint64_t Plain = 0;
-    const std::uint64_t G = InverseModulo<TSigned>(F.M.From(X), F.M.Modulus(), Plain);
+    const std::uint64_t G = InverseModulo(F.M.From(X), F.M.Modulus(), Plain);
     Inverse = F.M.To(Plain);
     return G;
 }
