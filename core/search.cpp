@@ -49,14 +49,14 @@ TWalkState WalkPlain(TWalkState S, std::uint64_t MaxSteps)
     std::uint32_t U = S.U;
     std::uint32_t V = S.V;
     std::uint64_t Left = MaxSteps > S.Steps ? MaxSteps - S.Steps : 0;
+    // One step, written as selects: clang then makes it branch-free (with
+    // an if it made a branchy loop three times slower where the sign of R
+    // is irregular); gcc keeps its predicted branches, faster still.
     auto Step = [&] {
-        if (static_cast<std::int32_t>(R) < 0) {
-            R += U;
-            U += 2;
-        } else {
-            R -= V;
-            V += 2;
-        }
+        const bool Up = static_cast<std::int32_t>(R) < 0;
+        R = Up ? R + U : R - V;
+        U = Up ? U + 2 : U;
+        V = Up ? V : V + 2;
     };
     // Four steps a round, testing the limit once a round and R after every
     // step. Invariant: (R, U, V) is the state after MaxSteps - Left steps.
