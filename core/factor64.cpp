@@ -58,7 +58,7 @@ std::uint64_t FindFactor(std::uint64_t N)
 void SplitLarge(std::uint64_t N, std::vector<std::uint64_t>& Primes)
 {
     assert(N % 2 == 1 && N > 1);
-    if (IsPrime64(N)) {
+    if (IsPrimeWithoutSmallFactors(N)) {
         Primes.push_back(N);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 
 #include "montgomery.h"
@@ -74,6 +75,14 @@ bool IsPrime64(std::uint64_t N)
         if (N * P.Inverse <= P.Limit)
             return N == P.Prime;
     }
+    return IsPrimeWithoutSmallFactors(N);
+}
+
+bool IsPrimeWithoutSmallFactors(std::uint64_t N)
+{
+    assert(N % 2 == 1 && N > 1);
+    if (N < TrialLimit * TrialLimit)
+        return true;
     const std::uint64_t D = (N - 1) >> std::countr_zero(N - 1);
     const int S = std::countr_zero(N - 1);
     const TMontgomery M(N);
