@@ -112,7 +112,7 @@ TReportText ReportTextFor(const QString& Message)
     if (Visible.size() <= ReportDetailsLimit)
         return {Shortened(Visible, ReportTextLimit), Visible};
     const QString Length = QLocale(QLocale::French, QLocale::France).toString(CodePoints(Visible));
-    const QString Statement = QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u202f: "
+    const QString Statement = QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u00a0: "
                                              "en voici le début et la fin.\n\n")
                                   .arg(Length);
     return {Shortened(Visible, ReportTextLimit), Statement + Shortened(Visible, ReportDetailsLimit)};

@@ -5,9 +5,9 @@
 
 #include <cassert>
 
+#include "memo/tmemo.h"
+#include "memo/tmemoaccessible.h"
 #include "tform.h"
-#include "tmemo.h"
-#include "tmemoaccessible.h"
 
 TAccessible::TAccessible(QWidget* Widget, QAccessible::Role Role)
     : QAccessibleWidget(Widget, Role)

@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 
+#include "handlererror.h"
 #include "quietnotices.h"
 #include "reporttext.h"
 #include "showstate.h"
@@ -33,9 +34,9 @@ const QString MainIconResource = QStringLiteral(":/mainicon.ico");
 // Qt's French catalogue of its own texts, compiled into the toolkit.
 const QString QtFrenchResource = QStringLiteral(":/translations/qtbase_fr.qm");
 
-const char NoDisplayMessage[] = "Quadrane : aucun affichage graphique n'est disponible "
-                                "(ni DISPLAY ni WAYLAND_DISPLAY n'est défini).\n";
-const char PlatformFailedMessage[] = "Quadrane : impossible d'ouvrir l'affichage graphique.\n";
+const char NoDisplayMessage[] = "quadrane\u00a0: aucun affichage graphique n’est disponible "
+                                "(ni DISPLAY ni WAYLAND_DISPLAY n’est défini).\n";
+const char PlatformFailedMessage[] = "quadrane\u00a0: impossible d’ouvrir l’affichage graphique.\n";
 
 QtMessageHandler PreviousHandler = nullptr;
 
@@ -107,6 +108,10 @@ TApplication::TApplication(int& Argc, char** Argv)
     TAccessible::Install();
     TCaretBlink::Install();
     Application = this;
+    SetHandlerErrorReport([]() noexcept {
+        if (Application != nullptr)
+            Application->HandleException();
+    });
 }
 
 TApplication::~TApplication()
@@ -114,8 +119,10 @@ TApplication::~TApplication()
     for (const QPointer<TForm>& Form : FForms)
         delete Form.data();
     FForms.clear();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        SetHandlerErrorReport(nullptr);
+    }
 }
 
 void TApplication::Initialize()

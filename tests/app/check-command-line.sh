@@ -14,6 +14,8 @@ version=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
+# The no-break space of French typography, before ":" and inside « ».
+nbsp=$(printf '\302\240')
 
 run() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
@@ -42,14 +44,14 @@ check() {
     fi
 }
 
-check "-h" 0 out "Utilisation : quadrane [options]" -- -h
+check "-h" 0 out "Utilisation${nbsp}: quadrane [options]" -- -h
 check "--help lists Qt's options" 0 out "  -platform <nom[:options]>" -- --help
 check "-v" 0 out "quadrane $version" -- -v
 check "--version" 0 out "quadrane $version" -- --version
-check "unknown option" 1 err "Quadrane : option inconnue « --bogus »." -- --bogus
-check "stray argument" 1 err "Quadrane : argument inattendu « 12345 »" -- 12345
-check "missing value" 1 err "Quadrane : l'option « -platform » attend une valeur." -- -platform
-check "no display" 1 err "Quadrane : aucun affichage graphique" --
+check "unknown option" 1 err "quadrane${nbsp}: option inconnue «${nbsp}--bogus${nbsp}»." -- --bogus
+check "stray argument" 1 err "quadrane${nbsp}: argument inattendu «${nbsp}12345${nbsp}»" -- 12345
+check "missing value" 1 err "quadrane${nbsp}: l’option «${nbsp}-platform${nbsp}» attend une valeur." -- -platform
+check "no display" 1 err "quadrane${nbsp}: aucun affichage graphique" --
 
 # The version line is the whole output.
 run --version
@@ -76,7 +78,7 @@ done
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 \
     "$program" -display :nonexistent >/dev/null 2>"$scratch/err"
 got=$?
-if [ "$got" -ne 1 ] || ! grep -q "Quadrane : impossible d'ouvrir l'affichage graphique." "$scratch/err"; then
+if [ "$got" -ne 1 ] || ! grep -q "quadrane${nbsp}: impossible d’ouvrir l’affichage graphique." "$scratch/err"; then
     echo "FAIL -display: status $got, and not the message that the display cannot be opened:" >&2
     cat "$scratch/err" >&2; status=1
 fi

@@ -72,19 +72,24 @@ void TCommandLineTest::ParseNamesTheWrongArgument_data()
 {
     QTest::addColumn<QStringList>("Given");
     QTest::addColumn<QString>("Expected");
-    const QString Hint = QStringLiteral("\n« quadrane --help » liste les options.\n");
-    QTest::newRow("unknown option as typed") << QStringList{"-platform", "xcb", "--bogus=1"}
-                                             << QStringLiteral("Quadrane : option inconnue « --bogus=1 ».") + Hint;
+    const QString Hint = QStringLiteral("\n«\u00a0quadrane --help\u00a0» liste les options.\n");
+    QTest::newRow("unknown option as typed")
+        << QStringList{"-platform", "xcb", "--bogus=1"}
+        << QStringLiteral("quadrane\u00a0: option inconnue «\u00a0--bogus=1\u00a0».") + Hint;
     QTest::newRow("first of two unknown options")
-        << QStringList{"-x", "-y"} << QStringLiteral("Quadrane : option inconnue « -x ».") + Hint;
+        << QStringList{"-x", "-y"} << QStringLiteral("quadrane\u00a0: option inconnue «\u00a0-x\u00a0».") + Hint;
     QTest::newRow("stray argument")
         << QStringList{"12345"}
-        << QStringLiteral("Quadrane : argument inattendu « 12345 » ; le programme ne lit que des options.") + Hint;
+        << QStringLiteral(
+               "quadrane\u00a0: argument inattendu «\u00a012345\u00a0»\u202f; le programme ne lit que des options.") +
+            Hint;
     QTest::newRow("missing value") << QStringList{"-reverse", "--style"}
-                                   << QStringLiteral("Quadrane : l'option « --style » attend une valeur.") + Hint;
+                                   << QStringLiteral(
+                                          "quadrane\u00a0: l’option «\u00a0--style\u00a0» attend une valeur.") +
+            Hint;
     QTest::newRow("value given to a flag")
         << QStringList{"-reverse=yes"}
-        << QStringLiteral("Quadrane : l'option « -reverse » ne prend pas de valeur.") + Hint;
+        << QStringLiteral("quadrane\u00a0: l’option «\u00a0-reverse\u00a0» ne prend pas de valeur.") + Hint;
 }
 
 void TCommandLineTest::ParseNamesTheWrongArgument()
@@ -104,7 +109,7 @@ void TCommandLineTest::VersionIsNameAndVersion()
 void TCommandLineTest::HelpListsEveryOption()
 {
     const QString Help = ParseArguments({"--help"}).Text;
-    QVERIFY(Help.startsWith(QStringLiteral("Utilisation : quadrane [options]\n")));
+    QVERIFY(Help.startsWith(QStringLiteral("Utilisation\u00a0: quadrane [options]\n")));
     QVERIFY(Help.endsWith(QLatin1Char('\n')));
     // Every option that Parse accepts is listed with its value, each on a
     // line of its own within 79 columns.

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -55,7 +57,11 @@ inline void ProbeNextBox(TBoxSeen& Seen, int TriesLeft = 500)
             Seen.TextFits = Needed.width() <= Label->width() && Needed.height() <= Label->height();
         }
         Seen.OnScreen = Box->screen()->availableGeometry().contains(Box->frameGeometry());
-        Seen.Details = Box->detailedText();
+        // The details as the box holds and shows them: detailedText() reads
+        // them back as plain text, which turns each no-break space into a
+        // space.
+        if (const auto* Details = Box->findChild<QTextEdit*>())
+            Seen.Details = Details->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         for (QAbstractButton* Button : Box->buttons()) {
             if (Box->buttonRole(Button) == QMessageBox::ActionRole)
                 Seen.DetailsButton = Button->text();

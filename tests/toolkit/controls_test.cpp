@@ -25,7 +25,7 @@
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
 #include "toolkit/title.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 
 namespace {
 

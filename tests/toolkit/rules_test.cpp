@@ -275,7 +275,7 @@ void TRulesTest::ReportTextElidesLongMessagesInTheMiddle()
         QStringLiteral("x' n'est pas une valeur entière correcte.");
     const TReportText Report = ReportTextFor(Message);
     QCOMPARE(Report.Details,
-             QStringLiteral("Message de 1\u202f000\u202f042 caractères, trop long pour être montré en entier\u202f: "
+             QStringLiteral("Message de 1\u202f000\u202f042 caractères, trop long pour être montré en entier\u00a0: "
                             "en voici le début et la fin.\n\n") +
                  Message.left(ReportDetailsLimit / 2) + QChar(0x2026) + Message.right(ReportDetailsLimit / 2));
     QCOMPARE(Report.Text.size(), ReportTextLimit + 1);
@@ -308,7 +308,7 @@ void TRulesTest::ReportTextNeverSplitsASurrogatePair()
 void TRulesTest::ReportDetailsAreWholeUpToTheirLimit_data()
 {
     const auto Statement = [](const char* Length) {
-        return QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u202f: "
+        return QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u00a0: "
                               "en voici le début et la fin.\n\n")
             .arg(QString::fromUtf8(Length));
     };
