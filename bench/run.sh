@@ -52,8 +52,11 @@ for r in runs:
             goal = f"target <= {target:g}: {verdict(ratio <= target)}"
         else:
             goal = f"target < {target:g}: {verdict(ratio < target)}"
-        print(f"{name:58} {r['walk_ns_per_step']:.3g} ns/step, reference {r['ref_ns_per_step']:.3g}"
-              f" ns/step: ratio {ratio:.3g} ({goal})")
+        line = (f"{name:58} {r['walk_ns_per_step']:.3g} ns/step, reference {r['ref_ns_per_step']:.3g}"
+                f" ns/step: ratio {ratio:.3g} ({goal})")
+        if "walk_fixed_ns" in r:
+            line += f"; {r['steps']:.0f} steps a walk, fixed cost {r['walk_fixed_ns']:.0f} ns a walk"
+        print(line)
     elif "peer_mean_us" in r:
         line = (f"{name:58} mean {r['peer_mean_us']:.2f} us, median {r['peer_median_us']:.2f} us,"
                 f" slowest {r['peer_slowest_us']:.1f} us")
