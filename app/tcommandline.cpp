@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 
 namespace {
 
@@ -145,6 +146,34 @@ QString TCommandLine::ErrorText(const QCommandLineParser& Parser, const QStringL
                    .arg(Parser.positionalArguments().constFirst());
     }
     return MessagePrefix + What + QLatin1Char('\n') + HelpHint;
+}
+
+std::vector<std::string> TCommandLine::QtArguments(const std::vector<std::string>& Arguments) const
+{
+    std::vector<std::string> Result;
+    Result.reserve(Arguments.size() * 2);
+    // Whether the argument at Index is the value of the option before it,
+    // written "-name value": it is kept as it is, whatever it holds.
+    bool IsValue = false;
+    for (std::size_t Index = 0; Index < Arguments.size(); ++Index) {
+        const std::string& Argument = Arguments[Index];
+        const std::size_t Equals = Argument.find('=');
+        // The program's path is no option, whatever it looks like; an
+        // option's name is ASCII, so its bytes read as Latin-1 compare.
+        const QCommandLineOption* Option = Index == 0 || IsValue
+            ? nullptr
+            : FindOption(
+                  FQtOptions,
+                  OptionNameOf(QString::fromLatin1(Argument.data(), qsizetype(std::min(Equals, Argument.size())))));
+        IsValue = Option != nullptr && !Option->valueName().isEmpty() && Equals == std::string::npos;
+        if (Option == nullptr || Option->valueName().isEmpty() || Equals == std::string::npos) {
+            Result.push_back(Argument);
+            continue;
+        }
+        Result.push_back('-' + Option->names().constFirst().toStdString());
+        Result.push_back(Argument.substr(Equals + 1));
+    }
+    return Result;
 }
 
 QString TCommandLine::HelpText() const

@@ -4,10 +4,13 @@
 # Runs PROGRAM with no display at all (no DISPLAY, WAYLAND_DISPLAY or
 # QT_QPA_PLATFORM) and checks, for each command line of the table below,
 # its exit status and what it writes on standard output and standard
-# error. Then checks that Qt's -platform option stands for a display: with
-# -platform offscreen the program starts its window and is still running
-# after two seconds, where without a display it stops at once; and that
-# -display names one.
+# error. Then checks that Qt's -platform option stands for a display,
+# written "-platform name", "--platform name" or with "=": with offscreen
+# or minimal the program starts its window quietly and is still running
+# after two seconds, where without a display it stops at once; that a
+# platform without a screen (linuxfb, eglfs without their device) ends it
+# with the French message and status 1; that Qt's notes come back with
+# QT_LOGGING_RULES; and that -display names a display.
 set -uo pipefail
 program=$1
 version=$2
@@ -62,13 +65,50 @@ run --version
 strings -a "$program" | grep -xF "$version" >/dev/null ||
     { echo "FAIL: strings does not find $version in $program" >&2; status=1; }
 
-# -platform offscreen, with one dash and with two, stands for a display.
-for spelling in -platform --platform; do
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 2 \
-        "$program" "$spelling" offscreen >/dev/null 2>"$scratch/err"
+# -platform stands for a display, however it is written: the window
+# starts and is still running after two seconds, where without a display
+# it stops at once; and a normal start writes nothing, not even Qt's notes
+# in English. The starts run side by side, each for two seconds.
+spellings=("-platform offscreen" "--platform offscreen" "--platform=offscreen" "-platform=minimal"
+    "-platform minimal" "-platform offscreen -style=Fusion")
+pids=()
+for index in "${!spellings[@]}"; do
+    # shellcheck disable=SC2086 # each spelling is split into its arguments
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_LOGGING_RULES -u QT_DEBUG_PLUGINS timeout 2 \
+        "$program" ${spellings[index]} >/dev/null 2>"$scratch/err$index" &
+    pids[index]=$!
+done
+for index in "${!spellings[@]}"; do
+    wait "${pids[index]}"
     got=$?
-    if [ "$got" -ne 124 ] || grep -q "aucun affichage" "$scratch/err"; then
-        echo "FAIL $spelling offscreen: stopped with status $got instead of running:" >&2
+    if [ "$got" -ne 124 ] || [ -s "$scratch/err$index" ]; then
+        echo "FAIL ${spellings[index]}: stopped with status $got instead of running quietly:" >&2
+        cat "$scratch/err$index" >&2; status=1
+    fi
+done
+
+# Qt's notes stay reachable for a developer who asks for them: the style
+# given with "=" reaches Qt, which names it when it does not know it.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QT_LOGGING_RULES='qt.*=false' timeout 2 \
+    "$program" -platform offscreen -style=Bogus >/dev/null 2>"$scratch/err"
+if ! grep -q "invalid style override 'Bogus'" "$scratch/err"; then
+    echo "FAIL QT_LOGGING_RULES: Qt's note on an unknown style did not come through:" >&2
+    cat "$scratch/err" >&2; status=1
+fi
+
+# A platform that starts without a screen ends as a missing display does:
+# the message alone, and status 1, where it crashed or aborted. The frame
+# buffer and the DRM device are named, so that the run does not depend on
+# the machine's devices.
+echo '{ "device": "/nonexistent/dri/card0" }' >"$scratch/kms.json"
+for platform in "linuxfb:fb=/nonexistent/fb0" "eglfs"; do
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_LOGGING_RULES -u QT_DEBUG_PLUGINS \
+        QT_QPA_EGLFS_KMS_CONFIG="$scratch/kms.json" timeout 20 \
+        "$program" -platform "$platform" >"$scratch/out" 2>"$scratch/err"
+    got=$?
+    if [ "$got" -ne 1 ] || [ "$(cat "$scratch/err")" != "quadrane${nbsp}: impossible d’ouvrir l’affichage graphique." ] ||
+        [ -s "$scratch/out" ]; then
+        echo "FAIL -platform $platform: status $got, and not the message alone:" >&2
         cat "$scratch/err" >&2; status=1
     fi
 done

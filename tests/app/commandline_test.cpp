@@ -3,6 +3,9 @@
 // the program reads its command line before there is one.
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 #include "app/tcommandline.h"
 
 class TCommandLineTest : public QObject {
@@ -15,6 +18,8 @@ private slots:
     void ParseNamesTheWrongArgument();
     void VersionIsNameAndVersion();
     void HelpListsEveryOption();
+    void QtArgumentsSplitValuesWrittenWithEquals_data();
+    void QtArgumentsSplitValuesWrittenWithEquals();
 };
 
 namespace {
@@ -120,6 +125,49 @@ void TCommandLineTest::HelpListsEveryOption()
         QVERIFY2(Help.contains(QLatin1Char('\n') + Line), qPrintable(Line));
     for (const QString& Line : Help.split(QLatin1Char('\n')))
         QVERIFY2(Line.size() <= 79, qPrintable(Line));
+}
+
+void TCommandLineTest::QtArgumentsSplitValuesWrittenWithEquals_data()
+{
+    using TArguments = std::vector<std::string>;
+    QTest::addColumn<TArguments>("Given");
+    QTest::addColumn<TArguments>("Expected");
+    QTest::newRow("one dash") << TArguments{"-platform=offscreen"} << TArguments{"-platform", "offscreen"};
+    QTest::newRow("two dashes") << TArguments{"--platform=offscreen"} << TArguments{"-platform", "offscreen"};
+    QTest::newRow("the style") << TArguments{"-style=Fusion"} << TArguments{"-style", "Fusion"};
+    QTest::newRow("split at the first =, the rest is the value")
+        << TArguments{"-platform=linuxfb:fb=/dev/fb1"} << TArguments{"-platform", "linuxfb:fb=/dev/fb1"};
+    QTest::newRow("an empty value stays empty") << TArguments{"--platform="} << TArguments{"-platform", ""};
+    QTest::newRow("the value's bytes stay, even not UTF-8")
+        << TArguments{"-stylesheet=/tmp/\xe9t\xe9.qss"} << TArguments{"-stylesheet", "/tmp/\xe9t\xe9.qss"};
+    QTest::newRow("written apart, unchanged") << TArguments{"-platform", "offscreen", "--style", "Fusion"}
+                                              << TArguments{"-platform", "offscreen", "--style", "Fusion"};
+    QTest::newRow("a value with = after its option, unchanged")
+        << TArguments{"-qwindowtitle", "-style=x", "-style=Fusion"}
+        << TArguments{"-qwindowtitle", "-style=x", "-style", "Fusion"};
+    QTest::newRow("flags unchanged") << TArguments{"-reverse", "--nograb"} << TArguments{"-reverse", "--nograb"};
+    QTest::newRow("an option that is not Qt's, unchanged") << TArguments{"--bogus=1"} << TArguments{"--bogus=1"};
+}
+
+void TCommandLineTest::QtArgumentsSplitValuesWrittenWithEquals()
+{
+    using TArguments = std::vector<std::string>;
+    QFETCH(TArguments, Given);
+    QFETCH(TArguments, Expected);
+    const TCommandLine CommandLine(QStringLiteral("quadrane"), QStringLiteral("1.0.0"));
+    // The program's path is never split, even where it looks like an option.
+    const std::string Path = "-platform=x/quadrane";
+    Given.insert(Given.begin(), Path);
+    Expected.insert(Expected.begin(), Path);
+    const TArguments Got = CommandLine.QtArguments(Given);
+    // As byte arrays, which QCOMPARE shows when they differ.
+    const auto Bytes = [](const TArguments& Arguments) {
+        QList<QByteArray> List;
+        for (const std::string& Argument : Arguments)
+            List.append(QByteArray::fromStdString(Argument));
+        return List;
+    };
+    QCOMPARE(Bytes(Got), Bytes(Expected));
 }
 
 QTEST_APPLESS_MAIN(TCommandLineTest)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,9 +20,12 @@
 struct TBoxSeen {
     bool Seen = false;
     QString Title;
-    // The text as the user reads it: without the zero-width spaces that
-    // let its long words wrap.
+    // The text as the user reads it (ReadableText).
     QString Text;
+    // The text as the box lays it out, marks and breaks included.
+    QString Shown;
+    // What a screen reader hears of the text: the name of its label.
+    QString SpokenText;
     // Every line of the text, wrapped as the box wraps it, lies inside the
     // box's label.
     bool TextFits = false;
@@ -35,6 +39,17 @@ struct TBoxSeen {
     Qt::WindowModality Modality = Qt::NonModal;
     QPointer<QWidget> ParentWindow;
 };
+
+// Text without the invisible characters that a message box adds to it: the
+// zero-width spaces that let its long words wrap, the marks that isolate a
+// quoted text (U+2068 and U+2069) and the one that keeps the sentence left
+// to right (U+200E).
+inline QString ReadableText(QString Text)
+{
+    for (const char16_t Mark : {u'\u200b', u'\u2068', u'\u2069', u'\u200e'})
+        Text.remove(QChar(Mark));
+    return Text;
+}
 
 // Arms a probe: once a modal message box is up (within about five
 // seconds), records it into Seen, which must outlive the box, and clicks its
@@ -50,8 +65,11 @@ inline void ProbeNextBox(TBoxSeen& Seen, int TriesLeft = 500)
         }
         Seen.Seen = true;
         Seen.Title = Box->windowTitle();
-        Seen.Text = Box->text().remove(QChar(0x200B));
-        if (const auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        Seen.Shown = Box->text();
+        Seen.Text = ReadableText(Seen.Shown);
+        if (auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            if (QAccessibleInterface* Spoken = QAccessible::queryAccessibleInterface(Label))
+                Seen.SpokenText = Spoken->text(QAccessible::Name);
             const QRect Needed = Label->fontMetrics().boundingRect(QRect(0, 0, Label->width(), QWIDGETSIZE_MAX),
                                                                    Qt::TextWordWrap, Label->text());
             Seen.TextFits = Needed.width() <= Label->width() && Needed.height() <= Label->height();
