@@ -126,29 +126,29 @@ void BM_Peers(benchmark::State& State, TPeerClass Class)
     }
 }
 
-} // namespace
+// The classes, registered under BM_Peers/<name>, one iteration each: the
+// passes are inside it.
+struct TPeerClassName {
+    const char* Name;
+    TPeerClass Class;
+};
 
-BENCHMARK_CAPTURE(BM_Peers, hard_semiprimes_2_31_to_2_31_5, TPeerClass::HardSemiprimes)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Peers, two_26_bit_primes, TPeerClass::Bits26)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Peers, two_21_bit_primes, TPeerClass::Bits21)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Peers, random_odd_63_bit, TPeerClass::Random63)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Peers, random_odd_15_to_18_digits, TPeerClass::Digits15To18)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Peers, primes_2_62_to_2_63, TPeerClass::Primes62)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+const TPeerClassName PeerClasses[] = {
+    {"hard_semiprimes_2_31_to_2_31_5", TPeerClass::HardSemiprimes},
+    {"two_26_bit_primes", TPeerClass::Bits26},
+    {"two_21_bit_primes", TPeerClass::Bits21},
+    {"random_odd_63_bit", TPeerClass::Random63},
+    {"random_odd_15_to_18_digits", TPeerClass::Digits15To18},
+    {"primes_2_62_to_2_63", TPeerClass::Primes62},
+};
+
+const bool PeersRegistered = [] {
+    for (const TPeerClassName& C : PeerClasses)
+        benchmark::RegisterBenchmark(("BM_Peers/" + std::string(C.Name)).c_str(), BM_Peers, C.Class)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
