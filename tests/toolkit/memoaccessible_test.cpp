@@ -13,10 +13,10 @@
 
 #include <vector>
 
-#include "toolkit/taccessible.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemoaccessible.h"
+#include "toolkit/taccessible.h"
+#include "toolkit/tapplication.h"
 
 namespace {
 
@@ -389,18 +389,32 @@ void TMemoAccessibleTest::EditsAreOneUndoableStepEach_data()
     QTest::addColumn<int>("End");
     QTest::addColumn<QString>("Inserted");
     QTest::addColumn<QString>("Expected");
+    // Two characters typed at the caret, one before the edit and one after
+    // it, or none.
+    QTest::addColumn<QString>("Around");
     QTest::newRow("insert a line break") << "1377" << TChange::Insert << 2 << 2 << "\n"
-                                         << "13\n77";
+                                         << "13\n77"
+                                         << "";
     QTest::newRow("insert lines at the end") << "13" << TChange::Insert << 2 << 2 << "\n77\n"
-                                             << "13\n77\n";
+                                             << "13\n77\n"
+                                             << "";
     QTest::newRow("delete across a line break") << "13\n77" << TChange::Delete << 1 << 4 << ""
-                                                << "17";
+                                                << "17"
+                                                << "";
     QTest::newRow("delete past the end, cut") << "13\n77" << TChange::Delete << 3 << 99 << ""
-                                              << "13\n";
+                                              << "13\n"
+                                              << "";
     QTest::newRow("replace a line") << "13\n77" << TChange::Replace << 3 << 5 << "91"
-                                    << "13\n91";
+                                    << "13\n91"
+                                    << "";
     QTest::newRow("replace across lines") << "1\n2\n3" << TChange::Replace << 1 << 3 << "-"
-                                          << "1-\n3";
+                                          << "1-\n3"
+                                          << "";
+    // A screen reader's insertion between two typed keys is a step of its
+    // own: the key after it is not undone along with it.
+    QTest::newRow("insert between typed keys") << "un deux" << TChange::Insert << 8 << 8 << "X"
+                                               << "abun deuxX"
+                                               << "ab";
 }
 
 void TMemoAccessibleTest::EditsAreOneUndoableStepEach()
@@ -411,8 +425,11 @@ void TMemoAccessibleTest::EditsAreOneUndoableStepEach()
     QFETCH(int, End);
     QFETCH(QString, Inserted);
     QFETCH(QString, Expected);
+    QFETCH(QString, Around);
     TShownMemo Memo(Text);
     QAccessibleEditableTextInterface* Edits = Memo.EditsOf();
+    QTest::keyClicks(&Memo, Around.left(1));
+    const QString Before = Memo.Text();
     switch (Edit) {
     case TChange::Insert:
         Edits->insertText(Start, Inserted);
@@ -424,12 +441,24 @@ void TMemoAccessibleTest::EditsAreOneUndoableStepEach()
         Edits->replaceText(Start, End, Inserted);
         break;
     }
+    const QString Edited = Memo.Text();
+    QTest::keyClicks(&Memo, Around.mid(1));
     QCOMPARE(Memo.Text(), Expected);
     QCOMPARE(Memo.TextOf()->text(0, Memo.TextOf()->characterCount()), Expected);
-    // Setting the text emptied the history: one undo takes the edit back
-    // whole, and there is nothing further to undo.
-    Memo.Document()->undo();
-    QCOMPARE(Memo.Text(), Text);
+    // The key typed after the edit is a step of its own.
+    if (!Around.isEmpty()) {
+        Memo.Undo();
+        QCOMPARE(Memo.Text(), Edited);
+    }
+    // One undo takes the edit back whole and puts the caret behind what it
+    // gives back; setting the text emptied the history before the keys.
+    Memo.Undo();
+    QCOMPARE(Memo.Text(), Before);
+    QCOMPARE(Memo.TextCursor().position(), std::min<int>(End, Before.size()));
+    if (!Around.isEmpty()) {
+        Memo.Undo();
+        QCOMPARE(Memo.Text(), Text);
+    }
     QVERIFY(!Memo.Document()->isUndoAvailable());
 }
 

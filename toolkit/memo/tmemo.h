@@ -25,25 +25,34 @@ class QMimeData;
 //
 // The box is made of parts, each in a file of its own beside this one:
 // the rows of its lines (tmemorows), reading its text and placing cursors
-// (memotext), the view with its caret, painting and scrolling (tmemoview),
+// (memotext), finding characters and words near a position
+// (memoboundaries), the view with its caret, painting and scrolling (tmemoview),
 // this class, which handles what the user does (keys, mouse, clipboard,
 // drag and drop, input methods), its lines for the program (tmemolines),
 // its description for screen readers (tmemoaccessible) and the news of its
 // changes for them (tchangeteller).
 //
 // Known limits:
-// - A line's rows are found from its start: the first move to the end of
-//   a line of a million characters, or a write of a row far down it, lays
-//   out the whole line once (about 0.2 s for 1 MB); later ones reuse the
-//   rows found until the line changes.
-// - Every edit of a line forgets the rows of that line: a key typed far
-//   down a long line lays the line out again from its start up to there.
-// - Word moves, a double click and Ctrl+Backspace/Delete go through Qt's
-//   cursor, which analyses the whole line.
-// - Undo and redo put the caret at the document's start: Qt 6.4 gives no
-//   position for an edit undone that was made inside an edit block.
-// - Left and Right move logically in right-to-left text, where Qt's box
-//   moves visually; the wheel ignores deltas under a notch.
+// - An edit keeps the rows of its line that end well before it and finds
+//   the ones after anew from there, as far as they are asked for; an edit
+//   that joins or splits lines forgets the rows of the lines after it.
+// - Word moves, a double click and Ctrl+Backspace/Delete look at a few
+//   thousand characters around the caret (PieceReach): in a longer run
+//   without a space or a separator (a million digits), a word key stops
+//   that far away, where Qt's box goes to the run's end.
+// - A line's rows are found from its start: pasting a line of a million
+//   characters (the caret goes to its end), or the first move to its end,
+//   finds all of its rows once, about 0.13 s; later keys reuse them.
+// - Placing a cursor cheaply (PlaceCursor) relies on Qt not analysing a
+//   line inside an edit block, which Qt does not promise; the tests bound
+//   the work of the keys in long lines.
+// - Each row shown is laid out once more to measure its height (a row of
+//   ideographs in a fallback font is taller), until the text changes.
+// - Where Qt's box does otherwise: Left and Right move logically in
+//   right-to-left text, where Qt's box moves visually; the wheel ignores
+//   deltas under a notch; a drag after a double or triple click extends
+//   by characters; the text an input method composes shows without the
+//   formats it asks for.
 class TMemo : public TMemoView {
     Q_OBJECT
     // The whole text, for the form description.
@@ -126,15 +135,13 @@ private:
     // typed one after another are undone together.
     void TypeText(const QString& Text, bool Typing = false);
 
-    // Replaces the text from From to To (positions in the document) with
-    // Text, as one undoable edit unless it goes on a run of typing, and
-    // puts the caret behind it.
-    void Replace(int From, int To, const QString& Text, bool Typing = false);
+    // Where the caret goes for a move of the keys: by a word to the right
+    // or the left, on or back, to its line's start or end, or the text's.
+    enum class TMove { WordRight, WordLeft, NextWord, PreviousWord, LineStart, LineEnd, TextStart, TextEnd };
 
-    // The position one character (a letter with its marks) after Position,
-    // or before it when not Forward; a line break counts as one. Looks at
-    // the text near Position only.
-    int CharacterStep(int Position, bool Forward);
+    // The position a move Where from the caret goes to. Looks at the text
+    // near the caret only.
+    int MoveTarget(TMove Where) const;
 
     // Deletes the selection, or else the character after the caret.
     void DeleteForward();

@@ -80,9 +80,4 @@ private:
     // The span of the row holding Offset, the line break that ends it
     // included.
     std::pair<int, int> RowAt(int Offset) const;
-
-    // The span of the grapheme, word or sentence (Finder's kind, a
-    // QTextBoundaryFinder::BoundaryType) holding Offset, found in a
-    // stretch of Offset's line around it, its line break included.
-    std::pair<int, int> PieceAt(int Offset, int Finder) const;
 };
