@@ -5,6 +5,8 @@
 
 #include <cassert>
 
+#include "tedit.h"
+#include "teditaccessible.h"
 #include "tform.h"
 #include "tmemo.h"
 #include "tmemoaccessible.h"
@@ -52,7 +54,12 @@ void TAccessible::Install()
 
 QAccessibleInterface* TAccessible::Factory(const QString& Key, QObject* Object)
 {
-    // Qt gives our own box no description of its own.
+    // Qt gives our own boxes no description of their own.
+    if (Key == QLatin1String("TEdit")) {
+        if (auto* Edit = qobject_cast<TEdit*>(Object))
+            return new TEditAccessible(Edit);
+        return nullptr;
+    }
     if (Key == QLatin1String("TMemo")) {
         if (auto* Memo = qobject_cast<TMemo*>(Object))
             return new TMemoAccessible(Memo);
