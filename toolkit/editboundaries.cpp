@@ -16,7 +16,7 @@ constexpr qsizetype SentenceReach = 4096;
 enum class TClass { Word, Space, Separator };
 
 // The punctuation Qt's layout treats as a word of its own.
-bool IsWordSeparator(QChar Character)
+constexpr bool IsWordSeparator(QChar Character)
 {
     switch (Character.unicode()) {
     case u'.':
@@ -56,8 +56,25 @@ bool IsWordSeparator(QChar Character)
     }
 }
 
+// The classes of the ASCII characters, looked up rather than worked out:
+// a word move over a million digits looks at each of them.
+struct TAsciiClasses {
+    TClass Of[128];
+    constexpr TAsciiClasses()
+        : Of()
+    {
+        for (char16_t Code = 0; Code < 128; ++Code) {
+            const QChar Character(Code);
+            Of[Code] = Code < 0x21 ? TClass::Space : IsWordSeparator(Character) ? TClass::Separator : TClass::Word;
+        }
+    }
+};
+
 TClass ClassOf(QChar Character)
 {
+    static constexpr TAsciiClasses Ascii;
+    if (Character.unicode() < 128)
+        return Ascii.Of[Character.unicode()];
     if (IsBoxSpace(Character))
         return TClass::Space;
     return IsWordSeparator(Character) ? TClass::Separator : TClass::Word;

@@ -22,6 +22,7 @@
 
 #include "boxkeys.h"
 #include "editboundaries.h"
+#include "linewidths.h"
 #include "selectionvisibility.h"
 
 namespace {
@@ -36,46 +37,8 @@ constexpr int VerticalMargin = 1;
 constexpr qsizetype WindowHalf = 160;
 constexpr qsizetype WindowLimit = qsizetype(1) << 16;
 
-// How far a window's edge looks for a space to lie after.
-constexpr qsizetype EdgeReach = 32;
-
 // The characters given to an input method on either side of the caret.
 constexpr qsizetype SurroundingReach = 1024;
-
-// A window's start near Position: after a space where one is near, so that
-// no word is shaped cut; otherwise not inside a surrogate pair or before a
-// combining mark.
-qsizetype WindowStartNear(QStringView Text, qsizetype Position)
-{
-    Position = std::clamp<qsizetype>(Position, 0, Text.size());
-    // Invariant: no character in [Position, Start) is a space.
-    for (qsizetype Start = Position; Start > 0 && Position - Start < EdgeReach; --Start)
-        if (IsBoxSpace(Text[Start - 1]))
-            return Start;
-    // Invariant: Position only moves left, at most EdgeReach further.
-    for (qsizetype Steps = 0; Position > 0 && Position < Text.size() && Steps < EdgeReach; ++Steps) {
-        if (!Text[Position].isLowSurrogate() && !Text[Position].isMark())
-            break;
-        --Position;
-    }
-    return Position;
-}
-
-// A window's end near Position, on the same rules.
-qsizetype WindowEndNear(QStringView Text, qsizetype Position)
-{
-    Position = std::clamp<qsizetype>(Position, 0, Text.size());
-    // Invariant: no character in [Position, End) is a space.
-    for (qsizetype End = Position; End < Text.size() && End - Position < EdgeReach; ++End)
-        if (IsBoxSpace(Text[End]))
-            return End;
-    for (qsizetype Steps = 0; Position < Text.size() && Steps < EdgeReach; ++Steps) {
-        if (!Text[Position].isLowSurrogate() && !Text[Position].isMark())
-            break;
-        ++Position;
-    }
-    return Position;
-}
 
 // The offset of the first character of Text from From on that gives a
 // paragraph its direction (left-to-right or right-to-left), skipping
@@ -171,7 +134,7 @@ TEdit::TEdit(QWidget* Parent)
         if (hasFocus())
             RestartBlink();
     });
-    Relayout(0, 0);
+    Relayout();
 }
 
 TEdit::~TEdit() = default;
@@ -339,7 +302,6 @@ void TEdit::Replace(qsizetype Start, qsizetype Length, const QString& Inserted, 
 
 void TEdit::ApplyStep(qsizetype Position, qsizetype Length, const QString& Inserted)
 {
-    const std::optional<int> AnchorX = ScreenXOf(Position);
     // The first strong character moves only when the change reaches it,
     // and it is looked for again only when the change removed it.
     const qsizetype InsertedStrong = FirstStrong(Inserted, 0);
@@ -352,15 +314,23 @@ void TEdit::ApplyStep(qsizetype Position, qsizetype Length, const QString& Inser
         else
             Rescan = FFirstStrong >= 0;
     }
-    if (Position == 0 && Length == FText.size())
+    const bool Whole = Position == 0 && Length == FText.size();
+    if (Whole)
         FText = Inserted;
     else
         FText.replace(Position, Length, Inserted);
     if (Rescan)
         FFirstStrong = FirstStrong(FText, Position + Inserted.size());
-    FRightToLeft = IsRightToLeftAt(FText, FFirstStrong);
+    const bool RightToLeft = IsRightToLeftAt(FText, FFirstStrong);
+    if (Whole)
+        FWidths.Reset(FText);
+    else
+        FWidths.Replace(FText, Position, Length, Inserted.size());
+    if (RightToLeft != FRightToLeft)
+        FWidths.Forget();
+    FRightToLeft = RightToLeft;
     FCaret = FAnchor = Position + Inserted.size();
-    Relayout(AnchorX ? Position : FCaret, AnchorX);
+    Relayout();
     RestartBlink();
     update();
     if (hasFocus())
@@ -417,14 +387,20 @@ int TEdit::XOf(qsizetype Position) const
     if (!FPreedit.isEmpty() && Position >= FCaret)
         InLayout += Position == FCaret ? FPreeditCursor : static_cast<int>(FPreedit.size());
     const QTextLine Line = FLayout.lineAt(0);
-    return Line.isValid() ? qRound(Line.cursorToX(InLayout)) : 0;
+    return Line.isValid() ? qRound(FOrigin + Line.cursorToX(InLayout)) : 0;
 }
 
-std::optional<int> TEdit::ScreenXOf(qsizetype Position) const
+qreal TEdit::MeasureWidth(qsizetype Start, qsizetype End) const
 {
-    if (Position < FWindowStart || Position > FWindowEnd || FLayout.lineCount() == 0)
-        return std::nullopt;
-    return XOf(Position) - FScroll;
+    QString Shown = FText.sliced(Start, End - Start);
+    for (QChar& Character : Shown)
+        Character = ShownCharacter(Character);
+    QTextLayout Layout(Shown, font());
+    Layout.setTextOption(FLayout.textOption());
+    Layout.beginLayout();
+    const QTextLine Line = Layout.createLine();
+    Layout.endLayout();
+    return Line.isValid() ? Line.naturalTextWidth() : 0;
 }
 
 void TEdit::LayOutWindow(qsizetype Start, qsizetype End)
@@ -456,60 +432,64 @@ void TEdit::LayOutWindow(qsizetype Start, qsizetype End)
     const QTextLine Line = FLayout.createLine();
     FLayout.endLayout();
     FAscent = Line.isValid() ? qRound(Line.ascent()) : fontMetrics().ascent();
+    // Where the whole line's layout would put the window: after the pieces
+    // before it, or in a right-to-left line before those after it.
+    const TLineWidths::TMeasure Measure = [this](qsizetype From, qsizetype To) { return MeasureWidth(From, To); };
+    if (Start == 0 && End == FText.size())
+        FOrigin = 0;
+    else
+        FOrigin = FRightToLeft ? FWidths.WidthAfter(End, Measure) : FWidths.WidthBefore(Start, Measure);
 }
 
-void TEdit::Relayout(qsizetype Anchor, std::optional<int> AnchorX)
+void TEdit::Relayout()
 {
     const qsizetype Size = FText.size();
-    const int Width = LineRect().width();
-    // An anchor far from the caret cannot be in the caret's window: the
-    // caret then shows at the edge it went towards, as in Qt's box.
-    if (!AnchorX || std::abs(Anchor - FCaret) > WindowHalf) {
-        const bool Rightwards = (Anchor <= FCaret) != FRightToLeft;
-        AnchorX = Rightwards ? Width - 1 : 0;
-        Anchor = FCaret;
-    }
     qsizetype Half = WindowHalf;
     // Each round lays out a window four times as wide as the last, until
     // it covers the box and a box's width on either side or holds the
     // whole text.
     for (;;) {
-        const qsizetype Start = Size <= WholeText ? 0 : WindowStartNear(FText, std::min(Anchor, FCaret) - Half);
-        const qsizetype End = Size <= WholeText ? Size : WindowEndNear(FText, std::max(Anchor, FCaret) + Half);
+        const qsizetype Start = Size <= WholeText ? 0 : FWidths.EdgeAtOrBefore(std::max<qsizetype>(0, FCaret - Half));
+        const qsizetype End = Size <= WholeText ? Size : FWidths.EdgeAtOrAfter(std::min(Size, FCaret + Half));
         LayOutWindow(Start, End);
-        FScroll = XOf(Anchor) - *AnchorX;
         Scroll();
         if (Covers() || (Start == 0 && End == Size) || Half >= WindowLimit)
             return;
-        AnchorX = XOf(FCaret) - FScroll;
-        Anchor = FCaret;
         Half *= 4;
     }
 }
 
+std::optional<int> TEdit::UsedWidth() const
+{
+    // The whole line's width is known when the window holds the line's
+    // right end, as the sum of the widths before the window and its own.
+    const QTextLine Line = FLayout.lineAt(0);
+    const bool RightIsEnd = FRightToLeft ? FWindowStart == 0 : FWindowEnd == FText.size();
+    if (!Line.isValid() || !RightIsEnd)
+        return std::nullopt;
+    return qRound(FOrigin + Line.naturalTextWidth()) + 1;
+}
+
 void TEdit::Scroll()
 {
-    const QTextLine Line = FLayout.lineAt(0);
-    if (!Line.isValid())
+    if (!FLayout.lineAt(0).isValid())
         return;
-    const QFontMetrics Metrics = fontMetrics();
-    const int LeftBearing = std::max(0, -Metrics.minLeftBearing());
-    const int RightBearing = std::max(0, -Metrics.minRightBearing());
     const int Width = LineRect().width();
     const int CaretX = XOf(FCaret);
-    const int Used = qRound(Line.naturalTextWidth()) + 1 + RightBearing;
+    const std::optional<int> Used = UsedWidth();
     const bool Whole = FWindowStart == 0 && FWindowEnd == FText.size();
-    const bool RightIsEnd = FRightToLeft ? FWindowStart == 0 : FWindowEnd == FText.size();
-    if (Whole && LeftBearing + Used <= Width) {
+    // As Qt's box scrolls: the least that shows the caret, the line's end
+    // kept at the box's right edge.
+    if (Whole && *Used <= Width) {
         // The text fits: it lies at the left, or at the right for a
         // right-to-left text.
-        FScroll = (FRightToLeft ? Used - Width + 1 : 0) - LeftBearing;
+        FScroll = FRightToLeft ? *Used - Width + 1 : 0;
     } else if (CaretX - FScroll >= Width) {
         FScroll = CaretX - Width + 1;
-    } else if (CaretX - FScroll < 0 && FScroll < Used) {
+    } else if (CaretX - FScroll < 0 && (!Used || FScroll < *Used)) {
         FScroll = CaretX;
-    } else if (RightIsEnd && Used - FScroll < Width) {
-        FScroll = Used - Width + 1;
+    } else if (Used && *Used - FScroll < Width) {
+        FScroll = *Used - Width + 1;
     } else {
         FScroll = std::max(0, FScroll);
     }
@@ -520,18 +500,17 @@ bool TEdit::Covers() const
     const QTextLine Line = FLayout.lineAt(0);
     if (!Line.isValid())
         return true;
-    const int Width = LineRect().width();
-    const int Used = qRound(Line.naturalTextWidth());
+    const qreal Width = LineRect().width();
     const bool LeftIsEnd = FRightToLeft ? FWindowEnd == FText.size() : FWindowStart == 0;
     const bool RightIsEnd = FRightToLeft ? FWindowStart == 0 : FWindowEnd == FText.size();
-    return (LeftIsEnd || FScroll >= Width) && (RightIsEnd || Used - FScroll - Width >= Width);
+    return (LeftIsEnd || FScroll - FOrigin >= Width) &&
+        (RightIsEnd || FOrigin + Line.naturalTextWidth() - FScroll - Width >= Width);
 }
 
 void TEdit::SetCaret(qsizetype Position, bool Select)
 {
     CommitPreedit();
     Position = std::clamp<qsizetype>(Position, 0, FText.size());
-    const qsizetype Old = FCaret;
     const bool Changed = Position != FCaret || (!Select && FAnchor != FCaret);
     FCaret = Position;
     if (!Select)
@@ -540,9 +519,9 @@ void TEdit::SetCaret(qsizetype Position, bool Select)
     if (Position >= FWindowStart && Position <= FWindowEnd) {
         Scroll();
         if (!Covers())
-            Relayout(FCaret, XOf(FCaret) - FScroll);
+            Relayout();
     } else {
-        Relayout(Old, std::nullopt);
+        Relayout();
     }
     RestartBlink();
     update();
@@ -592,7 +571,7 @@ void TEdit::CommitPreedit()
     FPreeditFormats.clear();
     FPreeditCursor = 0;
     FHideCaret = false;
-    Relayout(FCaret, ScreenXOf(FCaret));
+    Relayout();
     update();
 }
 
@@ -613,7 +592,7 @@ qsizetype TEdit::PositionAt(QPoint Point) const
     const QTextLine Line = FLayout.lineAt(0);
     if (!Line.isValid())
         return 0;
-    const int X = Point.x() - LineRect().x() + FScroll;
+    const qreal X = Point.x() - LineRect().x() + FScroll - FOrigin;
     qsizetype InLayout = Line.xToCursor(X, QTextLine::CursorBetweenCharacters);
     const qsizetype PreeditAt = FCaret - FWindowStart;
     if (!FPreedit.isEmpty() && InLayout > PreeditAt)
@@ -691,8 +670,8 @@ QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
         return CursorRect();
     case Qt::ImAnchorRectangle: {
         QRect Rect = CursorRect();
-        if (const std::optional<int> X = ScreenXOf(FAnchor))
-            Rect.moveLeft(LineRect().x() + *X - 5);
+        if (FAnchor >= FWindowStart && FAnchor <= FWindowEnd)
+            Rect.moveLeft(LineRect().x() - FScroll + XOf(FAnchor) - 5);
         return Rect;
     }
     case Qt::ImFont:
@@ -786,7 +765,7 @@ void TEdit::paintEvent(QPaintEvent* /*Event*/)
     const QRect Contents = style()->subElementRect(QStyle::SE_LineEditContents, &Panel, this);
     Painter.setClipRect(Contents);
     const QRect Line = LineRect();
-    const QPoint TopLeft = Line.topLeft() - QPoint(FScroll, FAscent - fontMetrics().ascent());
+    const QPointF TopLeft(Line.x() - FScroll + FOrigin, Line.y() - (FAscent - fontMetrics().ascent()));
     const QPalette& Colours = palette();
     Painter.setPen(Colours.text().color());
     QList<QTextLayout::FormatRange> Selections;
@@ -812,7 +791,7 @@ void TEdit::paintEvent(QPaintEvent* /*Event*/)
 void TEdit::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    Relayout(FCaret, ScreenXOf(FCaret));
+    Relayout();
 }
 
 void TEdit::changeEvent(QEvent* Event)
@@ -822,7 +801,8 @@ void TEdit::changeEvent(QEvent* Event)
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::LayoutDirectionChange:
-        Relayout(FCaret, ScreenXOf(FCaret));
+        FWidths.Forget();
+        Relayout();
         update();
         break;
     case QEvent::ActivationChange:
@@ -936,9 +916,9 @@ bool TEdit::EditKey(QKeyEvent* Event)
                Is(QKeySequence::SelectEndOfDocument)) {
         SetCaret(FText.size(), true);
     } else if (Is(QKeySequence::MoveToNextChar)) {
-        SetCaret(HasSelectedText() ? SelectionEnd() : Step(Forward), false);
+        SetCaret(Step(Forward), false);
     } else if (Is(QKeySequence::MoveToPreviousChar)) {
-        SetCaret(HasSelectedText() ? SelectionStart() : Step(-Forward), false);
+        SetCaret(Step(-Forward), false);
     } else if (Is(QKeySequence::SelectNextChar)) {
         SetCaret(Step(Forward), true);
     } else if (Is(QKeySequence::SelectPreviousChar)) {
@@ -1056,7 +1036,6 @@ void TEdit::contextMenuEvent(QContextMenuEvent* Event)
 
 void TEdit::inputMethodEvent(QInputMethodEvent* Event)
 {
-    const std::optional<int> CaretX = ScreenXOf(FCaret);
     const bool Input =
         !Event->commitString().isEmpty() || Event->preeditString() != FPreedit || Event->replacementLength() > 0;
     FPreedit.clear();
@@ -1092,7 +1071,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent* Event)
             }
         }
     }
-    Relayout(FCaret, CaretX);
+    Relayout();
     update();
     Event->accept();
 }

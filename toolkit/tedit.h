@@ -27,6 +27,7 @@
 
 #include <optional>
 
+#include "linewidths.h"
 #include "tedithistory.h"
 
 class QMenu;
@@ -163,13 +164,15 @@ private:
     QStyleOptionFrame PanelOption() const;
     // The line's rectangle inside the frame.
     QRect LineRect() const;
-    // The window's x of a text offset in the window (caret stop).
+    // The whole line's x of a caret stop in the window.
     int XOf(qsizetype Position) const;
-    // The screen x (relative to LineRect) of Position, if it is laid out.
-    std::optional<int> ScreenXOf(qsizetype Position) const;
-    // Lays out the window around the caret so that Anchor, if it is in
-    // it, shows at AnchorX; then scrolls as Qt's box does.
-    void Relayout(qsizetype Anchor, std::optional<int> AnchorX);
+    // The width of the text from Start to End laid out alone.
+    qreal MeasureWidth(qsizetype Start, qsizetype End) const;
+    // Lays out the window around the caret, then scrolls as Qt's box does.
+    void Relayout();
+    // The whole line's width plus one as Qt's box counts it, when known:
+    // while the window holds the line's right end.
+    std::optional<int> UsedWidth() const;
     void LayOutWindow(qsizetype Start, qsizetype End);
     void Scroll();
     bool Covers() const;
@@ -188,7 +191,11 @@ private:
     qsizetype FWindowEnd = 0;
     QTextLayout FLayout;
     int FAscent = 0;
-    // The window's x at the left edge of the line's rectangle.
+    // The widths of the line's pieces, and the whole line's x of the
+    // window's left edge.
+    TLineWidths FWidths;
+    qreal FOrigin = 0;
+    // The whole line's x at the left edge of the line's rectangle.
     int FScroll = 0;
     // The paragraph's direction, from its first strong character (-1:
     // none, left-to-right).
