@@ -89,6 +89,21 @@ QString ShownSlice(QStringView Text, qsizetype Start, qsizetype End)
     return Slice;
 }
 
+// The next (Forward) or previous end of a grapheme cluster from Position,
+// looked for within GraphemeReach of it.
+qsizetype GraphemeEdge(QStringView Text, qsizetype Position, bool Forward)
+{
+    const qsizetype Start = std::max<qsizetype>(0, Position - GraphemeReach);
+    const qsizetype End = std::min(Text.size(), Position + GraphemeReach);
+    const QString Slice = ShownSlice(Text, Start, End);
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, Slice);
+    Finder.setPosition(Position - Start);
+    const qsizetype Edge = Forward ? Finder.toNextBoundary() : Finder.toPreviousBoundary();
+    if (Edge < 0)
+        return Forward ? End : Start;
+    return Start + Edge;
+}
+
 } // namespace
 
 bool IsBoxSpace(QChar Character)
@@ -116,13 +131,7 @@ qsizetype NextCharacter(QStringView Text, qsizetype Position)
     // its cluster: no search needed.
     if (Text[Position].unicode() < 0x80 && (Position + 1 == Size || Text[Position + 1].unicode() < 0x300))
         return Position + 1;
-    const qsizetype Start = std::max<qsizetype>(0, Position - GraphemeReach);
-    const qsizetype End = std::min(Size, Position + GraphemeReach);
-    const QString Slice = ShownSlice(Text, Start, End);
-    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, Slice);
-    Finder.setPosition(Position - Start);
-    const qsizetype Next = Finder.toNextBoundary();
-    return Next < 0 ? End : Start + Next;
+    return GraphemeEdge(Text, Position, true);
 }
 
 qsizetype PreviousCharacter(QStringView Text, qsizetype Position)
@@ -131,13 +140,7 @@ qsizetype PreviousCharacter(QStringView Text, qsizetype Position)
         return 0;
     if (Text[Position - 1].unicode() < 0x80 && (Position == 1 || Text[Position - 2].unicode() < 0x80))
         return Position - 1;
-    const qsizetype Start = std::max<qsizetype>(0, Position - GraphemeReach);
-    const qsizetype End = std::min(Text.size(), Position + GraphemeReach);
-    const QString Slice = ShownSlice(Text, Start, End);
-    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, Slice);
-    Finder.setPosition(Position - Start);
-    const qsizetype Previous = Finder.toPreviousBoundary();
-    return Previous < 0 ? Start : Start + Previous;
+    return GraphemeEdge(Text, Position, false);
 }
 
 qsizetype PreviousCodePoint(QStringView Text, qsizetype Position)

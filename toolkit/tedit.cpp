@@ -87,34 +87,6 @@ bool IsRightToLeftAt(QStringView Text, qsizetype Index)
     return Direction == QChar::DirR || Direction == QChar::DirAL;
 }
 
-// True for a key's text that types, as in Qt's text boxes: Ctrl and
-// Ctrl+Shift type nothing, AltGr does.
-bool TypesText(const QKeyEvent* Event)
-{
-    const QString Text = Event->text();
-    if (Text.isEmpty())
-        return false;
-    const QChar First = Text.at(0);
-    if (First.category() == QChar::Other_Format)
-        return true;
-    if (Event->modifiers() == Qt::ControlModifier || Event->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
-        return false;
-    return First.isPrint() || First.category() == QChar::Other_PrivateUse ||
-        (First.isHighSurrogate() && Text.size() > 1 && Text.at(1).isLowSurrogate());
-}
-
-// The edit menu's entries, in Qt's own words, which its translations
-// catalogue holds under the context of its one-line box.
-QString MenuText(const char* Text, QKeySequence::StandardKey Key)
-{
-    QString Label = QCoreApplication::translate("QLineEdit", Text);
-    const QKeySequence Sequence(Key);
-    if (!Sequence.isEmpty() && !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
-        QGuiApplication::styleHints()->showShortcutsInContextMenus())
-        Label += QLatin1Char('\t') + Sequence.toString(QKeySequence::NativeText);
-    return Label;
-}
-
 } // namespace
 
 TEdit::TEdit(QWidget* Parent)
@@ -153,10 +125,7 @@ void TEdit::SetText(const QString& Value)
     FCaret = FAnchor = 0;
     FFirstStrong = -1;
     ApplyStep(0, 0, Value);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent Update(this, 0, Old, Value);
-        QAccessible::updateAccessibility(&Update);
-    }
+    Tell(0, Old, Value);
 }
 
 qsizetype TEdit::CursorPosition() const
@@ -219,10 +188,7 @@ void TEdit::Undo()
     if (const TEditHistory::TStep* Step = FHistory.Undo()) {
         const TEditHistory::TStep Taken = *Step;
         ApplyStep(Taken.Position, Taken.Inserted.size(), Taken.Removed);
-        if (QAccessible::isActive()) {
-            QAccessibleTextUpdateEvent Update(this, static_cast<int>(Taken.Position), Taken.Inserted, Taken.Removed);
-            QAccessible::updateAccessibility(&Update);
-        }
+        Tell(Taken.Position, Taken.Inserted, Taken.Removed);
     }
 }
 
@@ -232,11 +198,26 @@ void TEdit::Redo()
     if (const TEditHistory::TStep* Step = FHistory.Redo()) {
         const TEditHistory::TStep Taken = *Step;
         ApplyStep(Taken.Position, Taken.Removed.size(), Taken.Inserted);
-        if (QAccessible::isActive()) {
-            QAccessibleTextUpdateEvent Update(this, static_cast<int>(Taken.Position), Taken.Removed, Taken.Inserted);
-            QAccessible::updateAccessibility(&Update);
-        }
+        Tell(Taken.Position, Taken.Removed, Taken.Inserted);
     }
+}
+
+void TEdit::Tell(qsizetype Position, const QString& Removed, const QString& Inserted)
+{
+    if (!QAccessible::isActive())
+        return;
+    const int At = static_cast<int>(Position);
+    if (Removed.isEmpty()) {
+        QAccessibleTextInsertEvent Insert(this, At, Inserted);
+        QAccessible::updateAccessibility(&Insert);
+    } else if (Inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent Remove(this, At, Removed);
+        QAccessible::updateAccessibility(&Remove);
+    } else {
+        QAccessibleTextUpdateEvent Update(this, At, Removed, Inserted);
+        QAccessible::updateAccessibility(&Update);
+    }
+    TellCaret();
 }
 
 bool TEdit::IsUndoAvailable() const
@@ -284,20 +265,7 @@ void TEdit::Replace(qsizetype Start, qsizetype Length, const QString& Inserted, 
     const QString Removed = Length == FText.size() ? FText : FText.sliced(Start, Length);
     FHistory.Record({Start, Removed, Inserted, Kind});
     ApplyStep(Start, Length, Inserted);
-    if (QAccessible::isActive()) {
-        const int At = static_cast<int>(Start);
-        if (Removed.isEmpty()) {
-            QAccessibleTextInsertEvent Insert(this, At, Inserted);
-            QAccessible::updateAccessibility(&Insert);
-        } else if (Inserted.isEmpty()) {
-            QAccessibleTextRemoveEvent Remove(this, At, Removed);
-            QAccessible::updateAccessibility(&Remove);
-        } else {
-            QAccessibleTextUpdateEvent Update(this, At, Removed, Inserted);
-            QAccessible::updateAccessibility(&Update);
-        }
-        TellCaret();
-    }
+    Tell(Start, Removed, Inserted);
 }
 
 void TEdit::ApplyStep(qsizetype Position, qsizetype Length, const QString& Inserted)
@@ -617,7 +585,7 @@ QMenu* TEdit::CreateStandardContextMenu()
     const QMimeData* Clipboard = QGuiApplication::clipboard()->mimeData();
     const auto Add = [this, Menu](const char* Text, QKeySequence::StandardKey Key, bool Enabled,
                                   void (TEdit::*Handler)()) {
-        QAction* Action = Menu->addAction(MenuText(Text, Key));
+        QAction* Action = Menu->addAction(EditMenuText("QLineEdit", Text, Key));
         Action->setEnabled(Enabled);
         connect(Action, &QAction::triggered, this, Handler);
     };
@@ -625,11 +593,11 @@ QMenu* TEdit::CreateStandardContextMenu()
     Add("&Redo", QKeySequence::Redo, IsRedoAvailable(), &TEdit::Redo);
     Menu->addSeparator();
     Add("Cu&t", QKeySequence::Cut, Selected, &TEdit::Cut);
-    QAction* CopyAction = Menu->addAction(MenuText("&Copy", QKeySequence::Copy));
+    QAction* CopyAction = Menu->addAction(EditMenuText("QLineEdit", "&Copy", QKeySequence::Copy));
     CopyAction->setEnabled(Selected);
     connect(CopyAction, &QAction::triggered, this, [this] { Copy(); });
     Add("&Paste", QKeySequence::Paste, Clipboard != nullptr && Clipboard->hasText(), &TEdit::Paste);
-    QAction* DeleteAction = Menu->addAction(MenuText("Delete", QKeySequence::UnknownKey));
+    QAction* DeleteAction = Menu->addAction(EditMenuText("QLineEdit", "Delete", QKeySequence::UnknownKey));
     DeleteAction->setEnabled(Selected);
     connect(DeleteAction, &QAction::triggered, this,
             [this] { Replace(SelectionStart(), SelectionEnd() - SelectionStart(), QString()); });

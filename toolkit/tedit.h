@@ -179,6 +179,8 @@ private:
     void RestartBlink();
     void CommitPreedit();
     void TellCaret();
+    // Tells a screen reader that Removed gave way to Inserted at Position.
+    void Tell(qsizetype Position, const QString& Removed, const QString& Inserted);
     void ShareSelection() const;
 
     QString FText;
