@@ -283,8 +283,13 @@ void TEdit::ApplyStep(qsizetype Position, qsizetype Length, const QString& Inser
             Rescan = FFirstStrong >= 0;
     }
     const bool Whole = Position == 0 && Length == FText.size();
+    // An insertion or a removal moves only the text after it, in place.
     if (Whole)
         FText = Inserted;
+    else if (Length == 0)
+        FText.insert(Position, Inserted);
+    else if (Inserted.isEmpty())
+        FText.remove(Position, Length);
     else
         FText.replace(Position, Length, Inserted);
     if (Rescan)
