@@ -5,7 +5,7 @@
 #
 #   scripts/setup.sh          what the program needs to build and run
 #   scripts/setup.sh --test   the above, plus the tools the test command uses
-#   scripts/setup.sh --bench  the above, plus Google Benchmark
+#   scripts/setup.sh --bench  the above, plus Google Benchmark and PARI
 set -euo pipefail
 
 packages=(
@@ -13,7 +13,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libxkbcommon-dev
     qt6-wayland
-    fonts-liberation2
+    fonts-liberation2 fonts-freefont-ttf fonts-unifont
 )
 test_packages=(
     libgtest-dev clang libclang-rt-14-dev qt6-base-private-dev
@@ -21,9 +21,9 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file fakeroot groff-base lintian
     python3 valgrind
     weston
-    dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
 )
-bench_packages=(libbenchmark-dev coreutils)
+bench_packages=(libbenchmark-dev coreutils libpari-dev)
 
 for arg in "$@"; do
     case "$arg" in

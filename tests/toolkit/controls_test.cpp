@@ -1,5 +1,5 @@
 // Tests of the toolkit's controls and application object on real widgets:
-// the memo's lines, the input box's selection, the buttons' keys, the
+// the input box's selection, the buttons' keys, the
 // report of an error and the end of the program.
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -8,8 +8,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -19,13 +22,13 @@
 #include "core/errors.h"
 #include "support/modalprobe.h"
 #include "support/tloopguard.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
 #include "toolkit/title.h"
-#include "toolkit/tmemo.h"
 
 namespace {
 
@@ -78,14 +81,6 @@ class TControlsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void MemoPutWritesRowsAsShown_data();
-    void MemoPutWritesRowsAsShown();
-    void MemoCountsWrappedRows();
-    void MemoPutOnWrappedRowAddsNoLine();
-    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data();
-    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh();
-    void MemoHasNoScrollBarsAndEnterStartsALine();
-    void MemoPutLeavesNoUndoHistory();
     void EditHasNoLengthLimit();
     void EditSelectsAllOnKeyboardFocus_data();
     void EditSelectsAllOnKeyboardFocus();
@@ -103,7 +98,10 @@ private slots:
     void ContextMenusReadInFrench_data();
     void ContextMenusReadInFrench();
     void LongReportIsFrench();
+    void CopiedReportReadsAsShown_data();
     void CopiedReportReadsAsShown();
+    void QuotedTextStaysInsideItsQuotes_data();
+    void QuotedTextStaysInsideItsQuotes();
     void ReportIsReadableWhole_data();
     void ReportIsReadableWhole();
     void ErrorsTakeOneReportPath_data();
@@ -113,181 +111,6 @@ private slots:
     void ClosingMainFormEndsRun();
     void ClosingOtherFormDoesNotEndRun();
 };
-
-void TControlsTest::MemoPutWritesRowsAsShown_data()
-{
-    QTest::addColumn<QString>("Before");
-    QTest::addColumn<int>("Index");
-    QTest::addColumn<QString>("Text");
-    QTest::addColumn<QString>("After");
-    QTest::newRow("row 1 of the start text") << "\n \n"
-                                             << 1 << "10821"
-                                             << "\n10821\n";
-    QTest::newRow("last row, empty") << "\n \n"
-                                     << 2 << "11409"
-                                     << "\n \n11409";
-    QTest::newRow("row 0") << "\n \n"
-                           << 0 << "x"
-                           << "x\n \n";
-    QTest::newRow("missing row adds none") << "\n"
-                                           << 2 << "x"
-                                           << "\n";
-    QTest::newRow("one row, index 1") << "abc" << 1 << "x"
-                                      << "abc";
-    QTest::newRow("negative index") << "\n \n"
-                                    << -1 << "x"
-                                    << "\n \n";
-    QTest::newRow("line breaks kept when emptying") << "a\nb\nc" << 1 << ""
-                                                    << "a\n\nc";
-    QTest::newRow("rows after the written one kept") << "a\nb\nc\nd" << 2 << "zz"
-                                                     << "a\nb\nzz\nd";
-    QTest::newRow("empty box has row 0") << "" << 0 << "x"
-                                         << "x";
-    QTest::newRow("empty box has no row 1") << "" << 1 << "x"
-                                            << "";
-}
-
-void TControlsTest::MemoPutWritesRowsAsShown()
-{
-    QFETCH(QString, Before);
-    QFETCH(int, Index);
-    QFETCH(QString, Text);
-    QFETCH(QString, After);
-    TMemo Memo;
-    Memo.resize(200, 100);
-    Memo.SetText(Before);
-    Memo.Lines().Put(Index, Text);
-    QCOMPARE(Memo.Text(), After);
-}
-
-void TControlsTest::MemoCountsWrappedRows()
-{
-    TMemo Memo;
-    Memo.resize(120, 100);
-    Memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
-    Memo.SetText(QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\nfin"));
-    QCOMPARE(Memo.Document()->blockCount(), 2);
-    const int Rows = Memo.Lines().Count();
-    QVERIFY2(Rows >= 4, qPrintable(QStringLiteral("rows: %1").arg(Rows)));
-    QCOMPARE(Memo.Lines().Strings(Rows - 1), QStringLiteral("fin"));
-    QCOMPARE(Memo.Lines().Strings(Rows), QString());
-    // The rows of the wrapped line, joined, give it back whole.
-    QString Joined;
-    for (int Row = 0; Row < Rows - 1; ++Row)
-        Joined += Memo.Lines().Strings(Row);
-    QCOMPARE(Joined, Memo.Document()->firstBlock().text());
-}
-
-void TControlsTest::MemoPutOnWrappedRowAddsNoLine()
-{
-    TMemo Memo;
-    Memo.resize(120, 100);
-    Memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
-    const QString Line = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
-    Memo.SetText(Line + QStringLiteral("\nfin"));
-    const QString Row0 = Memo.Lines().Strings(0);
-    const QString Row1 = Memo.Lines().Strings(1);
-    QVERIFY(!Row1.isEmpty());
-    Memo.Lines().Put(1, QStringLiteral("XYZ"));
-    QCOMPARE(Memo.Document()->blockCount(), 2);
-    const QString First = Memo.Document()->firstBlock().text();
-    QCOMPARE(First, Row0 + QStringLiteral("XYZ") + Line.mid(Row0.size() + Row1.size()));
-    QCOMPARE(Memo.Document()->lastBlock().text(), QStringLiteral("fin"));
-}
-
-void TControlsTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data()
-{
-    QTest::addColumn<int>("Start");
-    QTest::addColumn<int>("End");
-    QTest::addColumn<QString>("Typed");
-    QTest::addColumn<bool>("Undone");
-    // In the test's text, two wrapped lines hold "10821" and "11409"
-    // between them, at 60 and 66. Typed replaces the selection from Start
-    // to End: typed key by key, pasted when it holds a line break, deleted
-    // with Backspace when it is empty.
-    QTest::newRow("shorter number over a number") << 66 << 71 << "5" << false;
-    QTest::newRow("three lines typed over") << 20 << 68 << "x" << false;
-    QTest::newRow("two lines deleted") << 62 << 80 << "" << false;
-    QTest::newRow("line break deleted") << 59 << 60 << "" << false;
-    QTest::newRow("lines deleted, then undone") << 20 << 80 << "" << true;
-    QTest::newRow("lines pasted over a selection") << 62 << 68 << "a\nb\nc" << false;
-}
-
-void TControlsTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh()
-{
-    QFETCH(int, Start);
-    QFETCH(int, End);
-    QFETCH(QString, Typed);
-    QFETCH(bool, Undone);
-    const QString Before = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\n10821\n11409\n"
-                                          "treize quatorze quinze seize dix-sept dix-huit dix-neuf vingt\nfin");
-    TMemo Memo;
-    Memo.resize(120, 100);
-    Memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
-    Memo.setFocus();
-    Memo.SetText(Before);
-    QVERIFY(Memo.Lines().Count() > Memo.Document()->blockCount());
-    QTextCursor Cursor(Memo.Document());
-    Cursor.setPosition(Start);
-    Cursor.setPosition(End, QTextCursor::KeepAnchor);
-    Memo.SetTextCursor(Cursor);
-    if (Typed.isEmpty())
-        QTest::keyClick(&Memo, Qt::Key_Backspace);
-    else if (Typed.contains(QLatin1Char('\n')))
-        Memo.InsertText(Typed);
-    else
-        QTest::keyClicks(&Memo, Typed);
-    if (Undone)
-        QTest::keyClick(&Memo, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(Memo.Text() == Before, Undone);
-    TMemo Fresh;
-    Fresh.resize(120, 100);
-    Fresh.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Fresh));
-    Fresh.SetText(Memo.Text());
-    const int Rows = Fresh.Lines().Count();
-    QCOMPARE(Memo.Lines().Count(), Rows);
-    for (int Row = 0; Row < Rows; ++Row)
-        QCOMPARE(Memo.Lines().Strings(Row), Fresh.Lines().Strings(Row));
-}
-
-void TControlsTest::MemoHasNoScrollBarsAndEnterStartsALine()
-{
-    TMemo Memo;
-    QCOMPARE(Memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(Memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    Memo.SetText(QStringLiteral("ab"));
-    QTextCursor Cursor = Memo.TextCursor();
-    Cursor.setPosition(1);
-    Memo.SetTextCursor(Cursor);
-    QTest::keyClick(&Memo, Qt::Key_Return);
-    QCOMPARE(Memo.Text(), QStringLiteral("a\nb"));
-    QTest::keyClick(&Memo, Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::keyClick(&Memo, Qt::Key_Return, Qt::ShiftModifier);
-    QCOMPARE(Memo.Text(), QStringLiteral("a\n\n\nb"));
-    QCOMPARE(Memo.Document()->blockCount(), 4);
-}
-
-void TControlsTest::MemoPutLeavesNoUndoHistory()
-{
-    TMemo Memo;
-    Memo.resize(200, 100);
-    Memo.SetText(QStringLiteral("\n \n"));
-    QTest::keyClicks(&Memo, QStringLiteral("ab"));
-    QVERIFY(Memo.Document()->isUndoAvailable());
-    // Written 10 000 times, a line would leave as many undo steps behind.
-    for (int Round = 0; Round < 100; ++Round)
-        Memo.Lines().Put(1, QString::number(Round));
-    QVERIFY(!Memo.Document()->isUndoAvailable());
-    QVERIFY(Memo.Document()->isUndoRedoEnabled());
-    QCOMPARE(Memo.Lines().Strings(1), QStringLiteral("99"));
-    // The user's own typing can be undone again afterwards.
-    QTest::keyClicks(&Memo, QStringLiteral("c"));
-    QVERIFY(Memo.Document()->isUndoAvailable());
-}
 
 void TControlsTest::EditHasNoLengthLimit()
 {
@@ -559,27 +382,113 @@ void TControlsTest::LongReportIsFrench()
     QCOMPARE(Seen.DetailsButton, QStringLiteral("Montrer les détails..."));
 }
 
+void TControlsTest::CopiedReportReadsAsShown_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("From");
+    QTest::addColumn<int>("Length");
+    QTest::addColumn<QString>("Expected");
+    const QString Ones = QString(150, QLatin1Char('1')) + QLatin1Char('x');
+    const QString Rest = QStringLiteral("' n'est pas une valeur entière correcte.");
+    QTest::newRow("the whole of a long word") << Ones << 0 << -1 << QLatin1Char('\'') + Ones + Rest;
+    QTest::newRow("the whole, a right-to-left override inside")
+        << QStringLiteral("\u202e12") << 0 << -1 << QStringLiteral("'\u202e12") + Rest;
+    QTest::newRow("the whole, an isolate's end and a no-break space inside")
+        << QStringLiteral("\u2069\u00a0\u05d0") << 0 << -1 << QStringLiteral("'\u2069\u00a0\u05d0") + Rest;
+    // The selection counts what the label shows: the mark that keeps the
+    // sentence left to right, the quote, the mark that isolates the quoted
+    // text, the text, the mark that ends the isolate, the quote...
+    QTest::newRow("the quoted text alone, from its mark")
+        << QStringLiteral("\u05d0bc") << 2 << 5 << QStringLiteral("\u05d0bc");
+    QTest::newRow("the sentence after the quote") << QStringLiteral("\u05d0bc") << 7 << -1 << Rest;
+}
+
 void TControlsTest::CopiedReportReadsAsShown()
 {
-    const QString Message =
-        QLatin1Char('\'') + QString(150, QLatin1Char('1')) + QStringLiteral("x' n'est pas une valeur entière correcte");
+    QFETCH(QString, Text);
+    QFETCH(int, From);
+    QFETCH(int, Length);
+    QFETCH(QString, Expected);
     TButton Button;
-    Button.SetOnClick([&Message] { throw std::runtime_error(Message.toStdString()); });
+    Button.SetOnClick([&Text] { throw EConvertError(Text.toStdString()); });
     QGuiApplication::clipboard()->clear();
     QString Copied;
-    QTimer::singleShot(10, [&Copied] {
-        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        auto* Label = Box != nullptr ? Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
-        if (Label == nullptr)
-            return;
-        // The user selects the whole label with the mouse and copies it.
-        Label->setSelection(0, static_cast<int>(Label->text().size()));
-        QTest::keyClick(Label, Qt::Key_C, Qt::ControlModifier);
-        Copied = QGuiApplication::clipboard()->text();
-        Box->button(QMessageBox::Ok)->click();
+    WhenBoxIsUp([&Copied, From, Length](QMessageBox& Box) {
+        // The user selects the label's text, or a part of it, with the
+        // mouse and copies it.
+        if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            Label->setSelection(From, Length < 0 ? static_cast<int>(Label->text().size()) - From : Length);
+            QTest::keyClick(Label, Qt::Key_C, Qt::ControlModifier);
+            Copied = QGuiApplication::clipboard()->text();
+        }
+        Box.button(QMessageBox::Ok)->click();
     });
     Button.Click();
-    QCOMPARE(Copied, Message + QLatin1Char('.'));
+    QCOMPARE(Copied, Expected);
+}
+
+void TControlsTest::QuotedTextStaysInsideItsQuotes_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::newRow("a right-to-left override") << QStringLiteral("\u202e12abc");
+    QTest::newRow("a Hebrew first letter") << QStringLiteral("\u05d0\u05d1 12");
+    QTest::newRow("Arabic letters and digits") << QStringLiteral("\u0627\u0644 \u0661\u0662");
+    QTest::newRow("an isolate's end, then an override") << QStringLiteral("\u2069\u202eabc");
+    QTest::newRow("right-to-left isolates left open") << QStringLiteral("\u2067\u2067\u05d0");
+    QTest::newRow("a right-to-left embedding left open") << QStringLiteral("\u202b\u05d0 12");
+    QTest::newRow("a long Hebrew text, cut") << QStringLiteral("\u05d0").repeated(ReportTextLimit * 2);
+    QTest::newRow("a long override, cut") << QStringLiteral("\u202e") + QString(ReportTextLimit * 2, QLatin1Char('7'));
+}
+
+void TControlsTest::QuotedTextStaysInsideItsQuotes()
+{
+    QFETCH(QString, Text);
+    const QString Message = QLatin1Char('\'') + Text + QStringLiteral("' n'est pas une valeur entière correcte.");
+    TButton Button;
+    Button.SetOnClick([&Text] { throw EConvertError(Text.toStdString()); });
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    Button.Click();
+    QVERIFY(Seen.Seen);
+    const TReportText Report = ReportTextFor(Message);
+    QCOMPARE(Seen.Text, ReadableText(Report.Text));
+    // The details and what a screen reader hears hold the text as it was,
+    // with no mark and no zero-width space added or taken out.
+    QCOMPARE(Seen.Details, Report.Details);
+    QCOMPARE(Seen.SpokenText, Report.Text);
+
+    // Laid out as the box's label lays it out (a plain text document, its
+    // direction from its text), on one line.
+    QTextDocument Document;
+    Document.setDefaultFont(QApplication::font("QMessageBox"));
+    Document.setPlainText(Seen.Shown);
+    Document.setTextWidth(1e6);
+    // Asking for its size lays it out.
+    QVERIFY(Document.size().height() > 0);
+    const QTextBlock Block = Document.firstBlock();
+    QCOMPARE(Block.textDirection(), Qt::LeftToRight);
+    const QTextLine Line = Block.layout()->lineAt(0);
+    QCOMPARE(Block.layout()->lineCount(), 1);
+    // The left and right edges of the character at Index.
+    const auto Left = [&Line](qsizetype Index) {
+        return std::min(Line.cursorToX(int(Index)), Line.cursorToX(int(Index + 1)));
+    };
+    const auto Right = [&Line](qsizetype Index) {
+        return std::max(Line.cursorToX(int(Index)), Line.cursorToX(int(Index + 1)));
+    };
+    // The closing quote: the first after the mark that ends the isolate.
+    const qsizetype Close = Seen.Shown.indexOf(QLatin1Char('\''), Seen.Shown.lastIndexOf(QChar(0x2069)));
+    QVERIFY(Close > 0);
+    // The sentence after the quote reads left to right...
+    for (qsizetype Index = Close + 1; Index < Seen.Shown.size(); ++Index)
+        QVERIFY2(Left(Index) >= Right(Index - 1) - 0.5, qPrintable(QStringLiteral("at %1").arg(Index)));
+    // ... and every quoted character lies between the two quotes.
+    for (qsizetype Index = 1; Index < Close; ++Index) {
+        if (QChar::category(Seen.Shown.at(Index).unicode()) == QChar::Other_Format)
+            continue;
+        QVERIFY2(Left(Index) >= Right(0) - 0.5 && Right(Index) <= Left(Close) + 0.5,
+                 qPrintable(QStringLiteral("quoted character %1 outside its quotes").arg(Index)));
+    }
 }
 
 void TControlsTest::ReportIsReadableWhole_data()

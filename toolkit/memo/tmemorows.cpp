@@ -10,6 +10,8 @@
 #include <cassert>
 #include <vector>
 
+#include "memotext.h"
+
 // The rows found so far of one line, kept with the line itself.
 class TMemoRows::TBlockRows : public QTextBlockUserData {
 public:
@@ -44,40 +46,45 @@ bool HasBreakInside(const QString& Text)
 
 } // namespace
 
-QString TMemoRows::Text(const QTextBlock& Block, int From, int To)
-{
-    assert(0 <= From && From <= To && To < Block.length());
-    QString Text;
-    Text.reserve(To - From);
-    // The pieces of the line that hold part of the stretch, read piece by
-    // piece: a cursor would have Qt analyse the whole line first.
-    // Invariant: Text holds the stretch's characters before Piece.
-    for (QTextBlock::iterator Piece = Block.begin(); !Piece.atEnd() && Text.size() < To - From; ++Piece) {
-        const QTextFragment Fragment = Piece.fragment();
-        const int Start = Fragment.position() - Block.position();
-        const int End = Start + Fragment.length();
-        if (End <= From || Start >= To)
-            continue;
-        const int Skip = std::max(From - Start, 0);
-        const int Take = std::min(End, To) - Start - Skip;
-        // Qt hands a piece out only whole, by copy: a piece much longer
-        // than the stretch is read character by character instead.
-        if (Fragment.length() <= 4 * Take + 64) {
-            Text += QStringView(Fragment.text()).mid(Skip, Take);
-        } else {
-            const QTextDocument* Document = Block.document();
-            // Invariant: Text holds the piece's characters before Position.
-            for (int Position = Fragment.position() + Skip; Position < Fragment.position() + Skip + Take; ++Position)
-                Text += Document->characterAt(Position);
-        }
-    }
-    return Text;
-}
-
 TMemoRows::TMemoRows(const QTextDocument* Document)
     : FDocument(Document)
 {
     assert(Document != nullptr);
+}
+
+int TMemoRows::Margin() const
+{
+    const int PerRow = std::max(1, static_cast<int>(FWidth / FAverageCharWidth));
+    return 2 * PerRow + 32;
+}
+
+void TMemoRows::Changed(int From, int /*Removed*/, int Added)
+{
+    const QTextBlock Block = FDocument->findBlock(From);
+    if (!Block.isValid())
+        return;
+    // The lines after the first one touched are new, or changed from their
+    // start.
+    if (Block.next().isValid() && From + Added >= Block.next().position())
+        Forget(Block.next().position(), From + Added - Block.next().position());
+    // The line holding From keeps its rows (Qt leaves them with the part of
+    // the line before the change, whatever the change does to its line
+    // breaks), and its text up to From.
+    auto* Rows = static_cast<TBlockRows*>(Block.userData());
+    if (Rows == nullptr || Rows->Generation != FGeneration || Rows->Starts.empty())
+        return;
+    if (Rows->Direction != Block.textDirection()) {
+        Rows->Generation = 0;
+        return;
+    }
+    const int Keep = From - Block.position() - Margin();
+    // A row ends where the next starts: the rows kept are those before the
+    // first row after row 0 that starts past Keep.
+    const auto FirstLost = std::upper_bound(Rows->Starts.begin() + 1, Rows->Starts.end(), Keep);
+    const int Kept = std::max(0, static_cast<int>(FirstLost - Rows->Starts.begin()) - 1);
+    Rows->Next = Kept > 0 ? Rows->Starts[Kept] : 0;
+    Rows->Starts.resize(Kept);
+    Rows->Complete = false;
 }
 
 void TMemoRows::SetMetrics(const QFont& Font, qreal Width)
@@ -139,7 +146,7 @@ void TMemoRows::Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted)
     // only taken from a stretch that goes on at least Margin characters
     // beyond it, or up to the line's end.
     const int PerRow = std::max(1, static_cast<int>(FWidth / FAverageCharWidth));
-    const int Margin = 2 * PerRow + 32;
+    const int Margin = TMemoRows::Margin();
     const int Largest = std::max(1024, 4 * PerRow + Margin);
     int Window = std::clamp((std::max(Wanted, 1) + 1) * 2 * PerRow + Margin, 256, Largest);
     QTextOption Option;
@@ -151,9 +158,10 @@ void TMemoRows::Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted)
     for (;;) {
         const int To = std::min(Length, From + Window);
         const bool ToEnd = To == Length;
-        const QString Text = TMemoRows::Text(Block, From, To);
+        const QString Text = LineText(Block, From, To);
         Option.setWrapMode(HasBreakInside(Text) ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                 : QTextOption::WrapAnywhere);
+        FWork.Characters += static_cast<quint64>(Text.size());
         QTextLayout Layout(Text, FFont);
         Layout.setTextOption(Option);
         Layout.setCacheEnabled(false);
@@ -171,6 +179,7 @@ void TMemoRows::Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted)
             Rows.Starts.push_back(From + Line.textStart());
             Rows.Next = From + End;
             Taken = true;
+            ++FWork.Rows;
         }
         Layout.endLayout();
         if (Taken) {
@@ -231,13 +240,4 @@ QTextOption TMemoRows::RowOption(const QTextBlock& Block) const
     const auto* Rows = static_cast<const TBlockRows*>(Block.userData());
     Option.setTextDirection(Rows != nullptr ? Rows->Direction : Block.textDirection());
     return Option;
-}
-
-void PlaceCursor(QTextCursor& Cursor, int Position, QTextCursor::MoveMode Mode)
-{
-    // Qt skips that analysis inside an edit block; an edit block that
-    // changes nothing leaves the document and its undo history as they were.
-    Cursor.beginEditBlock();
-    Cursor.setPosition(Position, Mode);
-    Cursor.endEditBlock();
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QFont>
-#include <QTextCursor>
 #include <QTextOption>
 
 #include <optional>
@@ -41,6 +40,28 @@ public:
     // those holding the Added characters from From, in the new text.
     void Forget(int From, int Added);
 
+    // Follows a change of the document, as QTextDocument::contentsChange
+    // reports it: Removed characters at From gave way to Added ones. The
+    // line holding From keeps its rows that end at least Margin()
+    // characters before From (their breaks cannot depend on the change)
+    // while its direction stays; the rows after them are found anew as
+    // they are asked for. The other lines the change touched forget their
+    // rows.
+    void Changed(int From, int Removed, int Added);
+
+    // How many characters past a row's end its break may depend on: a row
+    // is only taken from a stretch of text that goes on at least this far
+    // beyond it, or up to the line's end.
+    int Margin() const;
+
+    // The work done since this object was made: the rows found and the
+    // characters handed to Qt's layout to find them.
+    struct TWork {
+        quint64 Rows = 0;
+        quint64 Characters = 0;
+    };
+    TWork Work() const { return FWork; }
+
     // Row Index (from 0) of Block, or nothing when Block shows fewer rows.
     // Finds the block's rows up to Index only. An empty line shows one
     // empty row.
@@ -68,11 +89,6 @@ public:
     // The width of a row, in pixels.
     qreal Width() const { return FWidth; }
 
-    // The text of Block from From to To (from the block's start, From <= To
-    // <= its length without the line break), read without copying the rest
-    // of the line.
-    static QString Text(const QTextBlock& Block, int From, int To);
-
 private:
     class TBlockRows;
 
@@ -88,13 +104,8 @@ private:
     QFont FFont;
     qreal FWidth = 0;
     qreal FAverageCharWidth = 1;
+    TWork FWork;
     // Counts the metrics changes; a block's rows hold the count they were
     // found under.
     quint64 FGeneration = 1;
 };
-
-// Moves Cursor to Position (a position in its document) as
-// QTextCursor::setPosition does with Mode, without the analysis of the
-// whole line that Qt makes to remember the caret's x: for a line of a
-// million characters that costs about 10 ms on each move.
-void PlaceCursor(QTextCursor& Cursor, int Position, QTextCursor::MoveMode Mode = QTextCursor::MoveAnchor);

@@ -10,9 +10,9 @@
 
 #include <utility>
 
-class TMemo;
+class TMemoView;
 
-// Describes a TMemo over its document. Positions are document positions
+// Describes a memo over its document. Positions are document positions
 // (those of QTextCursor), a line break counting one character; the text's
 // length leaves out the document's closing paragraph mark. Lines, for a
 // screen reader, are the rows the box shows. No call copies more of the
@@ -23,14 +23,7 @@ class TMemoAccessible : public QAccessibleWidget,
                         public QAccessibleEditableTextInterface {
 public:
     // Describes Memo, which must not be null.
-    explicit TMemoAccessible(TMemo* Memo);
-
-    // Makes Memo tell screen readers about its changes, while one listens
-    // (QAccessible::isActive()): the text's insertions, removals and
-    // replacements, the caret's moves and the selection's changes, once
-    // the program is back in its event loop. Call once, from Memo's
-    // constructor.
-    static void Follow(TMemo* Memo);
+    explicit TMemoAccessible(TMemoView* Memo);
 
     // QAccessibleInterface: an editable text, in the widget's states and
     // multi-line, editable, its text selectable, focusable.
@@ -45,7 +38,11 @@ public:
     // caret's; an offset or range out of the text is brought into it, or
     // answered with -1 where Qt's interface says so. Moving the caret or
     // the selection, or scrolling to a substring (which puts the caret at
-    // its start), scrolls the box to show the caret.
+    // its start), scrolls the box to show the caret. A word runs from its
+    // start to the next word's, the spaces and marks after it included, so
+    // that the words walked one after another cover the text. The text's
+    // attributes, one run over all of it, are the box's font family and
+    // its size in points.
     void selection(int SelectionIndex, int* StartOffset, int* EndOffset) const override;
     int selectionCount() const override;
     void addSelection(int StartOffset, int EndOffset) override;
@@ -73,7 +70,7 @@ public:
 
 private:
     // The memo described.
-    TMemo* Memo() const;
+    TMemoView* Memo() const;
 
     // The rectangle of the character at Offset in the viewport's
     // coordinates; an empty one when it is not in a row shown.
@@ -87,9 +84,4 @@ private:
     // The span of the row holding Offset, the line break that ends it
     // included.
     std::pair<int, int> RowAt(int Offset) const;
-
-    // The span of the grapheme, word or sentence (Finder's kind, a
-    // QTextBoundaryFinder::BoundaryType) holding Offset, found in a
-    // stretch of Offset's line around it, its line break included.
-    std::pair<int, int> PieceAt(int Offset, int Finder) const;
 };
