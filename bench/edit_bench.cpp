@@ -125,6 +125,7 @@ template <typename TBox> void PasteBench(benchmark::State& State, TLine Kind)
     for (auto _ : State) {
         State.PauseTiming();
         auto Box = std::make_unique<TBox>();
+        SetUp(*Box, QString(), 0);
         Box->resize(145, 24);
         Repaint(*Box);
         State.ResumeTiming();

@@ -368,12 +368,8 @@ qreal TEdit::MeasureWidth(qsizetype Start, qsizetype End) const
     QString Shown = FText.sliced(Start, End - Start);
     for (QChar& Character : Shown)
         Character = ShownCharacter(Character);
-    QTextLayout Layout(Shown, font());
-    Layout.setTextOption(FLayout.textOption());
-    Layout.beginLayout();
-    const QTextLine Line = Layout.createLine();
-    Layout.endLayout();
-    return Line.isValid() ? Line.naturalTextWidth() : 0;
+    // The font's metrics shape the text as a layout does, for less.
+    return QFontMetricsF(font()).horizontalAdvance(Shown);
 }
 
 void TEdit::LayOutWindow(qsizetype Start, qsizetype End)
