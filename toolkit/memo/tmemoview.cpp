@@ -84,7 +84,7 @@ void TMemoView::FollowLayoutDirection()
     Option.setTextDirection(layoutDirection());
     FDocument->setDefaultTextOption(Option);
     FRows.Forget(0, FDocument->characterCount());
-    FHeights.clear();
+    FLayouts.clear();
 }
 
 QString TMemoView::Text() const
@@ -200,19 +200,26 @@ int TMemoView::FullRows()
 
 qreal TMemoView::RowHeight(TRowRef Row)
 {
-    const auto Known = FHeights.find({Row.Block, Row.Row});
-    if (Known != FHeights.end())
-        return Known->second;
     int Start = 0;
-    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
-    const QTextLine Line = Layout->lineAt(0);
-    const qreal Height = Line.isValid() ? std::max<qreal>(1, Line.height()) : FRowHeight;
-    // The heights of the rows shown, and of those a walk passes, are
-    // kept; a long scroll without an edit starts afresh now and then.
-    if (FHeights.size() >= 4096)
-        FHeights.clear();
-    FHeights.emplace(std::pair(Row.Block, Row.Row), Height);
-    return Height;
+    const QTextLine Line = RowLayout(Row, Start)->lineAt(0);
+    return Line.isValid() ? std::max<qreal>(1, Line.height()) : FRowHeight;
+}
+
+std::shared_ptr<const QTextLayout> TMemoView::RowLayout(TRowRef Row, int& RowStart)
+{
+    const auto Known = FLayouts.find({Row.Block, Row.Row});
+    if (Known != FLayouts.end()) {
+        const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+        RowStart = Block.position() + Rows().Row(Block, Row.Row)->Start;
+        return Known->second;
+    }
+    std::shared_ptr<const QTextLayout> Layout = LayOutRow(Row, RowStart);
+    // The rows shown, and those a walk passes, are kept; a long scroll
+    // without an edit starts afresh now and then.
+    if (FLayouts.size() >= 512)
+        FLayouts.clear();
+    FLayouts.emplace(std::pair(Row.Block, Row.Row), Layout);
+    return Layout;
 }
 
 int TMemoView::FullRowsScrolled()
@@ -278,7 +285,7 @@ std::unique_ptr<QTextLayout> TMemoView::LayOutRow(TRowRef Row, int& RowStart, in
 int TMemoView::PositionInRow(TRowRef Row, qreal X)
 {
     int Start = 0;
-    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
+    const std::shared_ptr<const QTextLayout> Layout = RowLayout(Row, Start);
     const QTextLine Line = Layout->lineAt(0);
     const int Length = static_cast<int>(Layout->text().size());
     int Offset = Line.isValid() ? Line.xToCursor(X) : 0;
@@ -315,7 +322,7 @@ QRect TMemoView::PositionRect(int Position)
         if (!Holds(Row, Position))
             return true;
         int Start = 0;
-        const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
+        const std::shared_ptr<const QTextLayout> Layout = RowLayout(Row, Start);
         const qreal X = Layout->lineAt(0).cursorToX(Position - Start);
         Rect = QRectF(FDocument->documentMargin() + X, Y, CaretWidth, RowHeight(Row)).toAlignedRect();
         return false;
@@ -524,7 +531,7 @@ void TMemoView::UpdateMetrics()
     if (font() == FRows.Font() && Width == FRows.Width())
         return;
     FRows.SetMetrics(font(), Width);
-    FHeights.clear();
+    FLayouts.clear();
     QTextLayout Probe(QStringLiteral(" "), font());
     Probe.beginLayout();
     QTextLine Line = Probe.createLine();
@@ -536,13 +543,16 @@ void TMemoView::UpdateMetrics()
 
 void TMemoView::DocumentChanged(int From, int Removed, int Added)
 {
-    FHeights.clear();
     FChangeEnd = From + Added;
     // A change made through a cursor of someone else's ends the run of
     // typing: the next key is an undo step of its own.
     if (!FEditing)
         FRun.reset();
-    Rows().Changed(From, Removed, Added);
+    // The rows the change left as they were keep their layouts: those of
+    // the lines before it, and those its line keeps.
+    const int Line = FDocument->findBlock(From).blockNumber();
+    const int Kept = Rows().Changed(From, Removed, Added);
+    FLayouts.erase(FLayouts.lower_bound({Line, Kept}), FLayouts.end());
     Repaint();
     // An edit of the box's own tells of the caret once it is where the
     // edit puts it.
@@ -555,8 +565,7 @@ qreal TMemoView::CaretX()
     const int Position = FCursor.position();
     const TRowRef Row = RowAt(Position);
     int Start = 0;
-    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
-    return Layout->lineAt(0).cursorToX(Position - Start);
+    return RowLayout(Row, Start)->lineAt(0).cursorToX(Position - Start);
 }
 
 void TMemoView::paintEvent(QPaintEvent* Event)
@@ -578,7 +587,9 @@ void TMemoView::paintEvent(QPaintEvent* Event)
         const bool HoldsCaret = Holds(Row, Caret);
         int Start = 0;
         // The text an input method is composing shows at the caret.
-        const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start, HoldsCaret ? Caret : -1);
+        const std::shared_ptr<const QTextLayout> Layout = HoldsCaret && !FPreedit.isEmpty()
+            ? std::shared_ptr<const QTextLayout>(LayOutRow(Row, Start, Caret))
+            : RowLayout(Row, Start);
         const int Length = static_cast<int>(Layout->text().size());
         QList<QTextLayout::FormatRange> Selections;
         const int From = std::max(SelectionStart, Start) - Start;
