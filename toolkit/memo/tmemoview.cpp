@@ -207,18 +207,21 @@ qreal TMemoView::RowHeight(TRowRef Row)
 
 std::shared_ptr<const QTextLayout> TMemoView::RowLayout(TRowRef Row, int& RowStart)
 {
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
+    assert(Span);
+    RowStart = Block.position() + Span->Start;
+    const Qt::LayoutDirection Direction = Rows().RowOption(Block).textDirection();
     const auto Known = FLayouts.find({Row.Block, Row.Row});
-    if (Known != FLayouts.end()) {
-        const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-        RowStart = Block.position() + Rows().Row(Block, Row.Row)->Start;
-        return Known->second;
-    }
+    if (Known != FLayouts.end() && Known->second.Start == Span->Start && Known->second.Length == Span->Length &&
+        Known->second.Direction == Direction)
+        return Known->second.Layout;
     std::shared_ptr<const QTextLayout> Layout = LayOutRow(Row, RowStart);
     // The rows shown, and those a walk passes, are kept; a long scroll
     // without an edit starts afresh now and then.
     if (FLayouts.size() >= 512)
         FLayouts.clear();
-    FLayouts.emplace(std::pair(Row.Block, Row.Row), Layout);
+    FLayouts.insert_or_assign(std::pair(Row.Block, Row.Row), TRowLayout{Span->Start, Span->Length, Direction, Layout});
     return Layout;
 }
 
@@ -548,11 +551,21 @@ void TMemoView::DocumentChanged(int From, int Removed, int Added)
     // typing: the next key is an undo step of its own.
     if (!FEditing)
         FRun.reset();
-    // The rows the change left as they were keep their layouts: those of
-    // the lines before it, and those its line keeps.
-    const int Line = FDocument->findBlock(From).blockNumber();
+    // The rows whose text the change left as it was keep their layouts:
+    // those of the lines before it, and those of its line that end before
+    // it, among them every row the line keeps. A row found anew with
+    // another stretch is laid out anew.
+    const QTextBlock Block = FDocument->findBlock(From);
+    const int Line = Block.blockNumber();
+    const int InLine = From - Block.position();
     const int Kept = Rows().Changed(From, Removed, Added);
-    FLayouts.erase(FLayouts.lower_bound({Line, Kept}), FLayouts.end());
+    // Invariant: the layouts before It that are of Line's rows or after
+    // them end before the change.
+    for (auto It = FLayouts.lower_bound({Line, Kept}); It != FLayouts.end();)
+        if (It->first.first == Line && It->second.Start + It->second.Length <= InLine)
+            ++It;
+        else
+            It = FLayouts.erase(It);
     Repaint();
     // An edit of the box's own tells of the caret once it is where the
     // edit puts it.

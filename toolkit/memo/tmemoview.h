@@ -266,8 +266,16 @@ private:
     TChangeTeller* FTeller = nullptr;
     // True while Edit changes the document.
     bool FEditing = false;
+    // A row laid out, with the stretch of its line and the direction it
+    // was laid out for: it serves while its row still has both.
+    struct TRowLayout {
+        int Start;
+        int Length;
+        Qt::LayoutDirection Direction;
+        std::shared_ptr<const QTextLayout> Layout;
+    };
     // The rows laid out since their text last changed, by line and row.
-    std::map<std::pair<int, int>, std::shared_ptr<const QTextLayout>> FLayouts;
+    std::map<std::pair<int, int>, TRowLayout> FLayouts;
     // Where the last change of the document ended, in the new text.
     int FChangeEnd = 0;
     TMemoRows FRows;
