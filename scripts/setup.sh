@@ -5,7 +5,7 @@
 #
 #   scripts/setup.sh          what the program needs to build and run
 #   scripts/setup.sh --test   the above, plus the tools the test command uses
-#   scripts/setup.sh --bench  the above, plus Google Benchmark
+#   scripts/setup.sh --bench  the above, plus Google Benchmark and PARI
 set -euo pipefail
 
 packages=(
@@ -16,14 +16,14 @@ packages=(
     fonts-liberation2 fonts-freefont-ttf fonts-unifont
 )
 test_packages=(
-    libgtest-dev clang libclang-rt-14-dev qt6-base-private-dev
+    libgtest-dev clang libclang-rt-14-dev clang-format-14 qt6-base-private-dev
     xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
     desktop-file-utils appstream dpkg-dev file fakeroot groff-base lintian
     python3 valgrind
     weston
     dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
 )
-bench_packages=(libbenchmark-dev coreutils)
+bench_packages=(libbenchmark-dev coreutils libpari-dev)
 
 for arg in "$@"; do
     case "$arg" in

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -115,17 +116,44 @@ void ExpectSameWalk(std::int64_t N, bool CutShort = true)
 constexpr std::int64_t ExhaustiveEnd = std::int64_t{1} << 20;
 constexpr int Shards = 16;
 
+// The state in which a finished walk for N stands, found without walking:
+// from the largest divisor p of N not above sqrt(N), by trial division
+// down from a = floor(sqrt(N)), and q = N / p, the walk ends at x = (p + q)
+// / 2, y = (q - p) / 2 after q - a steps. Costs at most sqrt(N) divisions,
+// where the plain walk to the end costs about N / 2 steps for a prime.
+TWalkState FinishedWalk(std::int64_t N)
+{
+    const auto A = static_cast<std::int64_t>(IntegerSqrt(static_cast<std::uint64_t>(N)));
+    std::int64_t P = A;
+    // Invariant: no divisor of N lies in (P, A]; 1 divides every N.
+    while (N % P != 0)
+        --P;
+    const std::int64_t Q = N / P;
+    return {0u, static_cast<std::uint32_t>(P + Q + 1), static_cast<std::uint32_t>(Q - P + 1),
+            static_cast<std::uint64_t>(Q - A)};
+}
+
 class WalkExhaustiveTest : public testing::TestWithParam<int> { };
 
-TEST_P(WalkExhaustiveTest, FastWalkMatchesPlainWalkForEveryOddN)
+TEST_P(WalkExhaustiveTest, FastWalkEndsWhereTheClosestPairSaysForEveryOddN)
 {
     const std::int64_t Begin = ExhaustiveEnd / Shards * GetParam();
     const std::int64_t End = Begin + ExhaustiveEnd / Shards;
-    // The cuts are checked on one N in sixteen, which keeps the shard's
-    // cost near that of one plain walk per N.
     const auto Step = static_cast<std::int64_t>(2 * TestStride());
     for (std::int64_t N = Begin + 1; N < End; N += Step)
-        ExpectSameWalk(N, N % 32 == 1);
+        ASSERT_EQ(WalkFast(WalkStart(N), SearchStepLimit(N)), FinishedWalk(N)) << "N = " << N;
+}
+
+TEST_P(WalkExhaustiveTest, FastWalkMatchesPlainWalkToTheEndAndCutShort)
+{
+    // The plain walk, step by step, on one N in sixteen: to the end, and
+    // cut at a few limits on the way, where the fast walk must stop in the
+    // same state.
+    const std::int64_t Begin = ExhaustiveEnd / Shards * GetParam();
+    const std::int64_t End = Begin + ExhaustiveEnd / Shards;
+    const auto Step = static_cast<std::int64_t>(32 * TestStride());
+    for (std::int64_t N = Begin + 1; N < End; N += Step)
+        ExpectSameWalk(N);
 }
 
 INSTANTIATE_TEST_SUITE_P(BelowTwoPow20, WalkExhaustiveTest, testing::Range(0, Shards));
@@ -152,6 +180,33 @@ TEST(WalkRandom, FastWalkMatchesPlainWalkOnRandomProducts)
         const std::uint64_t P = Odd(Q - (std::uint64_t{1} << 20), Q + 1);
         if (I % Stride == 0)
             ExpectSameWalk(static_cast<std::int64_t>(P * Q));
+    }
+}
+
+TEST(WalkRandom, FastWalkMatchesPlainWalkCutAtEveryLength)
+{
+    // Odd numbers of 7 to 18 digits, where the walk takes long runs of y
+    // steps at a time from its start; cut at every length up to 300 steps,
+    // where a run ends on or just before the cut, and at longer cuts up to
+    // four times the budget Decompose gives it.
+    std::mt19937_64 Random(20261225);
+    const std::uint64_t Stride = TestStride();
+    for (std::uint64_t I = 0; I < 200; ++I) {
+        std::uint64_t Low = 1000000;
+        for (std::uint64_t Digits = 7; Digits < 7 + I % 12; ++Digits)
+            Low *= 10;
+        const auto N = static_cast<std::int64_t>((Low + Random() % (9 * Low)) | 1);
+        if (I % Stride != 0)
+            continue;
+        const TWalkState Start = WalkStart(N);
+        const std::uint64_t Bound = SearchStepLimit(N);
+        for (std::uint64_t Limit = 0; Limit <= 300; ++Limit)
+            ASSERT_EQ(WalkFast(Start, std::min(Limit, Bound)), WalkPlain(Start, std::min(Limit, Bound)))
+                << "N = " << N << ", limit " << Limit;
+        for (const std::uint64_t Limit :
+             {std::uint64_t{1000}, std::uint64_t{4095}, std::uint64_t{4096}, std::uint64_t{4097}, std::uint64_t{16384}})
+            ASSERT_EQ(WalkFast(Start, std::min(Limit, Bound)), WalkPlain(Start, std::min(Limit, Bound)))
+                << "N = " << N << ", limit " << Limit;
     }
 }
 
