@@ -351,19 +351,24 @@ void TMemoView::EnsureCaretVisible()
         Repaint();
         return;
     }
-    // The caret's row is at most FullRows() - 1 rows down when it shows
-    // whole; the walk stops there, or at the caret's row.
-    const int Shown = FullRows();
-    int Below = 0;
-    VisitShownRows([&](TRowRef Row, int Down, qreal) {
-        Below = Down;
-        return (Row.Block != Caret.Block || Row.Row != Caret.Row) && Down < Shown;
+    // The caret's row shows whole when it is the top one or ends inside the
+    // view, as the rows FullRows() counts do. Only the rows down to it are
+    // measured: the walk stops at it, or at the first row that ends past
+    // the view.
+    const int Height = viewport()->height();
+    bool Shows = false;
+    VisitShownRows([&](TRowRef Row, int Down, qreal Y) {
+        const bool Whole = Y + RowHeight(Row) <= Height;
+        if (Row.Block == Caret.Block && Row.Row == Caret.Row) {
+            Shows = Down == 0 || Whole;
+            return false;
+        }
+        return Whole;
     });
-    if (Below < Shown)
+    if (Shows)
         return;
     // Scrolled, the view shows one more row whole or not: the top margin
     // is gone. Count back from the caret's row as many rows as fit.
-    const int Height = viewport()->height();
     TRowRef NewTop = Caret;
     qreal Used = RowHeight(Caret);
     // Invariant: the rows from NewTop down to the caret's take Used pixels,
