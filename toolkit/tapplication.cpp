@@ -1,5 +1,7 @@
 #include "tapplication.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QScopeGuard>
 #include <QWidget>
@@ -33,9 +35,21 @@ const QString MainIconResource = QStringLiteral(":/mainicon.ico");
 // Qt's French catalogue of its own texts, compiled into the toolkit.
 const QString QtFrenchResource = QStringLiteral(":/translations/qtbase_fr.qm");
 
+// The form's font, compiled in only where the system has none of it.
+const QString FormFontResource = QStringLiteral(":/fonts/LiberationSans-Regular.ttf");
+
 const char NoDisplayMessage[] = "Quadrane : aucun affichage graphique n'est disponible "
                                 "(ni DISPLAY ni WAYLAND_DISPLAY n'est défini).\n";
 const char PlatformFailedMessage[] = "Quadrane : impossible d'ouvrir l'affichage graphique.\n";
+
+// True where windows go to an X11 or Wayland display, which the
+// environment names and may not name; on Windows and macOS the platform's
+// own display is always there.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+constexpr bool DisplayMayBeMissing = true;
+#else
+constexpr bool DisplayMayBeMissing = false;
+#endif
 
 QtMessageHandler PreviousHandler = nullptr;
 
@@ -77,10 +91,12 @@ bool DisplayChosenByArguments(int Argc, const char* const* Argv)
 // and ends the process with exit status 1. Also installs
 // PlatformMessageHandler for a display that is named but cannot be reached.
 // Returns Argc, so that it can run ahead of the QApplication base.
+// The check is made only where DisplayMayBeMissing.
 int& CheckDisplay(int& Argc, char** Argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !DisplayChosenByArguments(Argc, Argv)) {
+    if (DisplayMayBeMissing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !DisplayChosenByArguments(Argc, Argv)) {
         std::fputs(NoDisplayMessage, stderr);
         std::fflush(stderr);
         std::exit(EXIT_FAILURE);
@@ -104,6 +120,8 @@ TApplication::TApplication(int& Argc, char** Argv)
     assert(QtFrenchLoaded);
     if (QtFrenchLoaded)
         installTranslator(&FQtFrench);
+    if (QFile::exists(FormFontResource))
+        QFontDatabase::addApplicationFont(FormFontResource);
     TAccessible::Install();
     TCaretBlink::Install();
     Application = this;
