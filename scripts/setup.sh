@@ -38,7 +38,7 @@ cross_packages=(
 # dpkg-dev unpacks Debian's Qt source; the host tools are Debian's Qt's.
 windows_packages=(
     googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64
-    xvfb xauth xdotool openbox x11-utils x11-xserver-utils xclip imagemagick
+    xvfb xauth xdotool x11-utils xclip imagemagick
     fonts-liberation2
 )
 

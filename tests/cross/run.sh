@@ -16,7 +16,7 @@
 #   CROSS_BUILD_DIR   where the builds go (default build/cross)
 #   JOBS              build jobs (default 6)
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 source_dir=$PWD
 build_root=$(realpath -m "${CROSS_BUILD_DIR:-build/cross}")
 jobs=${JOBS:-6}
