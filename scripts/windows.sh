@@ -137,6 +137,7 @@ give_qt_fonts() {
 
 # A wine prefix of our own, so that the user's ~/.wine stays as it is; no
 # Mono or Gecko to offer, and no debugging chatter.
+mkdir -p "$cache"
 export WINEPREFIX=$cache/wine-$target WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Where wine finds the DLLs of a program run from the build tree.
 gcc_dll_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
