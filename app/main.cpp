@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/parentconsole.h"
 #include "app/tcommandline.h"
@@ -48,7 +50,15 @@ int main(int argc, char* argv[])
         break;
     }
 
-    TApplication Program(argc, argv);
+    // Qt reads "-platform offscreen" only; "--platform=offscreen" is split
+    // for it. The arguments live as long as the application.
+    std::vector<std::string> QtArguments = CommandLine.QtArguments(std::vector<std::string>(argv, argv + argc));
+    std::vector<char*> QtArgv;
+    for (std::string& Argument : QtArguments)
+        QtArgv.push_back(Argument.data());
+    QtArgv.push_back(nullptr);
+    int QtArgc = static_cast<int>(QtArguments.size());
+    TApplication Program(QtArgc, QtArgv.data());
     Program.Initialize();
     Program.CreateForm(Form1);
     return Program.Run();

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 
 namespace {
 
 // Every message starts as the program's other messages on standard error
 // do, and ends by pointing to the help.
-const QString MessagePrefix = QStringLiteral("Quadrane : ");
-const QString HelpHint = QStringLiteral("« quadrane --help » liste les options.\n");
+const QString MessagePrefix = QStringLiteral("quadrane\u00a0: ");
+const QString HelpHint = QStringLiteral("«\u00a0quadrane --help\u00a0» liste les options.\n");
 
 // The left column of the help for Option: its names, one-letter names
 // after one dash and longer ones after LongPrefix, then its value in angle
@@ -57,9 +58,9 @@ TCommandLine::TCommandLine(const QString& ProgramName, const QString& Version)
     assert(!ProgramName.isEmpty() && !Version.isEmpty());
     FOwnOptions = {
         QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                           QStringLiteral("Affiche cette aide et s'arrête.")),
+                           QStringLiteral("Affiche cette aide et s’arrête.")),
         QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
-                           QStringLiteral("Affiche la version et s'arrête.")),
+                           QStringLiteral("Affiche la version et s’arrête.")),
     };
     // The options that Qt's own help lists for a widgets program on Linux;
     // Qt reads them once the application exists.
@@ -68,26 +69,26 @@ TCommandLine::TCommandLine(const QString& ProgramName, const QString& Version)
                                   QString::fromUtf8(ValueName));
     };
     FQtOptions = {
-        QtOption("platform", "L'affichage : xcb, wayland, offscreen…", "nom[:options]"),
-        QtOption("platformpluginpath", "Le dossier des greffons d'affichage.", "dossier"),
+        QtOption("platform", "L’affichage\u00a0: xcb, wayland, offscreen…", "nom[:options]"),
+        QtOption("platformpluginpath", "Le dossier des greffons d’affichage.", "dossier"),
         QtOption("platformtheme", "Le thème de la plateforme.", "thème"),
-        QtOption("plugin", "Un greffon de plus à charger ; se répète.", "greffon"),
+        QtOption("plugin", "Un greffon de plus à charger\u202f; se répète.", "greffon"),
         QtOption("qwindowgeometry", "La géométrie de la fenêtre (169x225+203+116).", "géométrie"),
-        QtOption("qwindowicon", "L'icône des fenêtres.", "icône"),
+        QtOption("qwindowicon", "L’icône des fenêtres.", "icône"),
         QtOption("qwindowtitle", "Le titre de la première fenêtre.", "titre"),
         QtOption("reverse", "Met tout de droite à gauche (mise au point)."),
         QtOption("session", "Reprend une session antérieure.", "session"),
-        QtOption("display", "L'affichage X11, au lieu de $DISPLAY.", "affichage"),
-        QtOption("name", "Le nom d'instance, selon l'ICCCM 4.1.2.5.", "nom"),
+        QtOption("display", "L’affichage X11, au lieu de $DISPLAY.", "affichage"),
+        QtOption("name", "Le nom d’instance, selon l’ICCCM 4.1.2.5.", "nom"),
         QtOption("nograb", "Ne capture pas la souris (pour un débogueur)."),
         QtOption("dograb", "Capture la souris, même sous un débogueur."),
         QtOption("visual", "Le numéro du visuel X11 à employer.", "numéro"),
         QtOption("geometry", "Synonyme de -qwindowgeometry.", "géométrie"),
         QtOption("icon", "Synonyme de -qwindowicon.", "icône"),
         QtOption("title", "Synonyme de -qwindowtitle.", "titre"),
-        QtOption("style", "Le style des contrôles (Fusion, Windows).", "style"),
+        QtOption("style", "Le style de l’interface (Fusion, Windows).", "style"),
         QtOption("stylesheet", "La feuille de style à appliquer.", "fichier"),
-        QtOption("widgetcount", "Compte à la fin les contrôles restés en vie."),
+        QtOption("widgetcount", "Compte à la fin les widgets non détruits."),
     };
 }
 
@@ -121,7 +122,7 @@ QString TCommandLine::ErrorText(const QCommandLineParser& Parser, const QStringL
         const auto Typed = std::find_if(Given.cbegin(), Given.cend(), [&Unknown](const QString& Argument) {
             return OptionNameOf(Argument) == Unknown.constFirst();
         });
-        What = QStringLiteral("option inconnue « %1 ».")
+        What = QStringLiteral("option inconnue «\u00a0%1\u00a0».")
                    .arg(Typed == Given.cend() ? QStringLiteral("--") + Unknown.constFirst() : *Typed);
     } else if (!Parser.errorText().isEmpty()) {
         // The parser knows every option named, so it refused a value: one
@@ -134,16 +135,45 @@ QString TCommandLine::ErrorText(const QCommandLineParser& Parser, const QStringL
         });
         const QCommandLineOption* Last = Given.isEmpty() ? nullptr : FindOption(All, OptionNameOf(Given.constLast()));
         if (Flag != Given.cend())
-            What = QStringLiteral("l'option « %1 » ne prend pas de valeur.").arg(Flag->section(QLatin1Char('='), 0, 0));
+            What = QStringLiteral("l’option «\u00a0%1\u00a0» ne prend pas de valeur.")
+                       .arg(Flag->section(QLatin1Char('='), 0, 0));
         else if (Last != nullptr && !Last->valueName().isEmpty())
-            What = QStringLiteral("l'option « %1 » attend une valeur.").arg(Given.constLast());
+            What = QStringLiteral("l’option «\u00a0%1\u00a0» attend une valeur.").arg(Given.constLast());
         else
             What = Parser.errorText();
     } else {
-        What = QStringLiteral("argument inattendu « %1 » ; le programme ne lit que des options.")
+        What = QStringLiteral("argument inattendu «\u00a0%1\u00a0»\u202f; le programme ne lit que des options.")
                    .arg(Parser.positionalArguments().constFirst());
     }
     return MessagePrefix + What + QLatin1Char('\n') + HelpHint;
+}
+
+std::vector<std::string> TCommandLine::QtArguments(const std::vector<std::string>& Arguments) const
+{
+    std::vector<std::string> Result;
+    Result.reserve(Arguments.size() * 2);
+    // Whether the argument at Index is the value of the option before it,
+    // written "-name value": it is kept as it is, whatever it holds.
+    bool IsValue = false;
+    for (std::size_t Index = 0; Index < Arguments.size(); ++Index) {
+        const std::string& Argument = Arguments[Index];
+        const std::size_t Equals = Argument.find('=');
+        // The program's path is no option, whatever it looks like; an
+        // option's name is ASCII, so its bytes read as Latin-1 compare.
+        const QCommandLineOption* Option = Index == 0 || IsValue
+            ? nullptr
+            : FindOption(
+                  FQtOptions,
+                  OptionNameOf(QString::fromLatin1(Argument.data(), qsizetype(std::min(Equals, Argument.size())))));
+        IsValue = Option != nullptr && !Option->valueName().isEmpty() && Equals == std::string::npos;
+        if (Option == nullptr || Option->valueName().isEmpty() || Equals == std::string::npos) {
+            Result.push_back(Argument);
+            continue;
+        }
+        Result.push_back('-' + Option->names().constFirst().toStdString());
+        Result.push_back(Argument.substr(Equals + 1));
+    }
+    return Result;
 }
 
 QString TCommandLine::HelpText() const
@@ -166,9 +196,9 @@ QString TCommandLine::HelpText() const
                 Option.description() + QLatin1Char('\n');
         return Text;
     };
-    return QStringLiteral("Utilisation : %1 [options]\n").arg(FProgramName) +
+    return QStringLiteral("Utilisation\u00a0: %1 [options]\n").arg(FProgramName) +
         QStringLiteral("Ouvre la fenêtre qui décompose un nombre impair en ses deux facteurs\n"
                        "les plus proches de sa racine carrée.\n\n") +
-        Section(QStringLiteral("Options :"), FOwnOptions, OwnPrefix) + QLatin1Char('\n') +
-        Section(QStringLiteral("Options de Qt, qui les lit lui-même :"), FQtOptions, QtPrefix);
+        Section(QStringLiteral("Options\u00a0:"), FOwnOptions, OwnPrefix) + QLatin1Char('\n') +
+        Section(QStringLiteral("Options de Qt, qui les lit lui-même\u00a0:"), FQtOptions, QtPrefix);
 }

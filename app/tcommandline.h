@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 // What the program does after reading its command line.
 enum class TCommandLineAction {
     Run,         // start the window; Qt reads its own options itself
@@ -44,6 +47,15 @@ public:
     // option with its value and what it does, the program's own first and
     // Qt's after them.
     QString HelpText() const;
+
+    // Returns Arguments, the program's path followed by its arguments as
+    // the process received them, in the form Qt reads: each of Qt's
+    // options that takes a value and is written with "=" (-name=value or
+    // --name=value; Qt itself only reads "-name value") becomes the two
+    // arguments -name and value, split at the first "=", the value's bytes
+    // kept as they are. Every other argument is kept as it is. Meant for
+    // arguments that Parse gave Run for. Needs no Qt application.
+    std::vector<std::string> QtArguments(const std::vector<std::string>& Arguments) const;
 
 private:
     // The error message for a command line that the parser refused or that

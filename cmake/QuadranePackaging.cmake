@@ -89,9 +89,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's font is found through fontconfig at run time, which
-# dpkg-shlibdeps cannot see; the libraries are added to this by it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# The fonts are found through fontconfig at run time, which dpkg-shlibdeps
+# cannot see; the libraries are added to this by it. The window is drawn
+# in Liberation; the message box also shows what a rejected text holds:
+# the pictures of its control characters (U+2400 block), which FreeFont
+# draws, and full-width digits or any other character of the Basic
+# Multilingual Plane, which Unifont draws. Unifont's lines are no taller
+# than Liberation's, so a fallback glyph leaves a line's height as it is.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-freefont-ttf, fonts-unifont")
 # Without it the program runs through XWayland on a Wayland desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

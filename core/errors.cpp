@@ -1,10 +1,19 @@
 #include "errors.h"
 
+#include <cassert>
 #include <utility>
 
 EQuadraneError::EQuadraneError(std::string Message)
     : FMessage(std::move(Message))
 {
+}
+
+EQuadraneError::EQuadraneError(std::string Message, std::size_t QuoteStart, std::size_t QuoteLength)
+    : FMessage(std::move(Message))
+    , FQuoteStart(QuoteStart)
+    , FQuoteLength(QuoteLength)
+{
+    assert(QuoteStart <= FMessage.size() && QuoteLength <= FMessage.size() - QuoteStart);
 }
 
 const char* EQuadraneError::what() const noexcept
@@ -15,6 +24,16 @@ const char* EQuadraneError::what() const noexcept
 const std::string& EQuadraneError::Message() const noexcept
 {
     return FMessage;
+}
+
+std::size_t EQuadraneError::QuoteStart() const noexcept
+{
+    return FQuoteStart;
+}
+
+std::size_t EQuadraneError::QuoteLength() const noexcept
+{
+    return FQuoteLength;
 }
 
 namespace {
@@ -33,7 +52,7 @@ std::string ConvertMessage(std::string_view Text)
 } // namespace
 
 EConvertError::EConvertError(std::string_view Text)
-    : EQuadraneError(ConvertMessage(Text))
+    : EQuadraneError(ConvertMessage(Text), 1, Text.size())
 {
 }
 

@@ -18,7 +18,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libxkbcommon-dev
     qt6-wayland
-    fonts-liberation2
+    fonts-liberation2 fonts-freefont-ttf fonts-unifont
 )
 test_packages=(
     libgtest-dev clang libclang-rt-14-dev qt6-base-private-dev
@@ -26,7 +26,7 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file fakeroot groff-base lintian
     python3 valgrind
     weston
-    dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
 )
 bench_packages=(libbenchmark-dev coreutils)
 # gtest is built for each target from Debian's sources, /usr/src/googletest.

@@ -72,24 +72,82 @@ QString WithVisibleControls(const QString& Text)
     return Result;
 }
 
+QString WithIsolatedQuote(const QString& Text, qsizetype QuoteStart, qsizetype QuoteEnd)
+{
+    assert(0 <= QuoteStart && QuoteStart <= QuoteEnd && QuoteEnd <= Text.size());
+    constexpr QChar FirstStrongIsolate(0x2068);
+    constexpr QChar PopDirectionalIsolate(0x2069);
+    if (QuoteStart == QuoteEnd)
+        return Text;
+    // The isolates that the part opens and leaves open, and the ends of
+    // isolates in it that close none of its own.
+    qsizetype Open = 0;
+    qsizetype Unmatched = 0;
+    for (qsizetype Index = QuoteStart; Index < QuoteEnd; ++Index) {
+        switch (Text.at(Index).direction()) {
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            ++Open;
+            break;
+        case QChar::DirPDI:
+            if (Open > 0)
+                --Open;
+            else
+                ++Unmatched;
+            break;
+        default:
+            break;
+        }
+    }
+    QString Result;
+    Result.reserve(Text.size() + 2 * (Open + Unmatched + 1));
+    Result += QStringView(Text).first(QuoteStart);
+    Result += QString(Unmatched + 1, FirstStrongIsolate);
+    Result += QStringView(Text).sliced(QuoteStart, QuoteEnd - QuoteStart);
+    Result += QString(Open + 1, PopDirectionalIsolate);
+    Result += QStringView(Text).sliced(QuoteEnd);
+    return Result;
+}
+
 namespace {
+
+// A text cut short in its middle: its first HeadSize code units, "…", then
+// its code units from TailStart on.
+struct TShortened {
+    QString Text;
+    qsizetype HeadSize = 0;
+    qsizetype TailStart = 0;
+
+    // Where the position Position of the whole text lies in Text: a
+    // position in the cut part lies before the "…" (AfterCut false) or
+    // after it (true).
+    qsizetype Map(qsizetype Position, bool AfterCut) const
+    {
+        if (Position <= HeadSize)
+            return Position;
+        if (Position >= TailStart)
+            return HeadSize + 1 + (Position - TailStart);
+        return AfterCut ? HeadSize + 1 : HeadSize;
+    }
+};
 
 // Returns Text's first and last Limit / 2 code units joined by "…", less
 // the half of a surrogate pair that a cut would leave. Text is longer than
 // Limit, and Limit is at least 4.
-QString Shortened(const QString& Text, qsizetype Limit)
+TShortened Shortened(const QString& Text, qsizetype Limit)
 {
     assert(Text.size() > Limit && Limit >= 4);
     const qsizetype Kept = Limit / 2;
-    QString Head = Text.left(Kept);
-    QString Tail = Text.right(Kept);
+    qsizetype HeadSize = Kept;
+    qsizetype TailStart = Text.size() - Kept;
     // A character outside the Basic Multilingual Plane is kept whole or
     // left out whole, never cut between its two halves.
-    if (Head.back().isHighSurrogate())
-        Head.chop(1);
-    if (Tail.front().isLowSurrogate())
-        Tail.remove(0, 1);
-    return Head + QChar(0x2026) + Tail;
+    if (Text.at(HeadSize - 1).isHighSurrogate())
+        --HeadSize;
+    if (Text.at(TailStart).isLowSurrogate())
+        ++TailStart;
+    return {Text.left(HeadSize) + QChar(0x2026) + Text.sliced(TailStart), HeadSize, TailStart};
 }
 
 // The number of characters (code points) in Text.
@@ -104,16 +162,30 @@ qsizetype CodePoints(const QString& Text)
 
 } // namespace
 
-TReportText ReportTextFor(const QString& Message)
+TReportText ReportTextFor(const QString& Message, qsizetype QuoteStart, qsizetype QuoteEnd)
 {
+    assert(0 <= QuoteStart && QuoteStart <= QuoteEnd && QuoteEnd <= Message.size());
+    // Each control character has one picture of one code unit: positions
+    // in Visible are those of Message.
     const QString Visible = WithVisibleControls(Message);
+    if (QuoteStart == QuoteEnd)
+        QuoteStart = QuoteEnd = 0;
     if (Visible.size() <= ReportTextLimit)
-        return {Visible, QString()};
-    if (Visible.size() <= ReportDetailsLimit)
-        return {Shortened(Visible, ReportTextLimit), Visible};
+        return {Visible, QString(), QuoteStart, QuoteEnd};
+    const TShortened Shown = Shortened(Visible, ReportTextLimit);
+    TReportText Report{Shown.Text, QString(), 0, 0};
+    if (QuoteStart < QuoteEnd) {
+        Report.QuoteStart = Shown.Map(QuoteStart, false);
+        Report.QuoteEnd = Shown.Map(QuoteEnd, true);
+    }
+    if (Visible.size() <= ReportDetailsLimit) {
+        Report.Details = Visible;
+        return Report;
+    }
     const QString Length = QLocale(QLocale::French, QLocale::France).toString(CodePoints(Visible));
-    const QString Statement = QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u202f: "
+    const QString Statement = QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u00a0: "
                                              "en voici le début et la fin.\n\n")
                                   .arg(Length);
-    return {Shortened(Visible, ReportTextLimit), Statement + Shortened(Visible, ReportDetailsLimit)};
+    Report.Details = Statement + Shortened(Visible, ReportDetailsLimit).Text;
+    return Report;
 }

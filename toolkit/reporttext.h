@@ -19,6 +19,10 @@ std::string WithFullStop(std::string_view Message);
 struct TReportText {
     QString Text;
     QString Details;
+    // The part of Text, from QuoteStart up to QuoteEnd (code unit
+    // indexes), that quotes a text given by the user; both 0 for none.
+    qsizetype QuoteStart = 0;
+    qsizetype QuoteEnd = 0;
 };
 
 // Messages up to this many characters are shown whole.
@@ -46,6 +50,19 @@ QString WithBreaksInLongWords(const QString& Text);
 // as the spacing it is. Pure.
 QString WithVisibleControls(const QString& Text);
 
+// Returns Text with its part from QuoteStart up to QuoteEnd (code unit
+// indexes, 0 <= QuoteStart <= QuoteEnd <= Text.size()) isolated as a text
+// quoted from elsewhere, whose direction is its own: between U+2068 FIRST
+// STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE. Whatever the part
+// holds (a right-to-left override, a Hebrew first letter) is laid out
+// inside its quotes, and the rest of the sentence and the paragraph's
+// direction are those of the text around it. Only adds marks, never
+// removes a character: an isolate that the part leaves open is closed
+// before the part ends, and for each U+2069 in the part that closes no
+// isolate of its own one more isolate is opened ahead, so that it cannot
+// close ours. Text unchanged when the part is empty. Pure.
+QString WithIsolatedQuote(const QString& Text, qsizetype QuoteStart, qsizetype QuoteEnd);
+
 // Messages up to this many characters are kept whole in the details: a
 // box lays its details out at once, which takes about 20 ms for this
 // length and grows faster than the length (a second for 100 000).
@@ -59,5 +76,8 @@ inline constexpr qsizetype ReportDetailsLimit = 10000;
 // by "…". Its Details are the whole message up to ReportDetailsLimit
 // characters; past that, a line that states in French the message's length
 // in characters, then its first and last ReportDetailsLimit / 2 characters
-// joined by "…". A cut never splits a surrogate pair. Pure.
-TReportText ReportTextFor(const QString& Message);
+// joined by "…". A cut never splits a surrogate pair. Message's part from
+// QuoteStart up to QuoteEnd (0 <= QuoteStart <= QuoteEnd <= its size)
+// quotes a text given by the user; QuoteStart and QuoteEnd give where that
+// part lies in Text, an "…" that cuts it counted inside it. Pure.
+TReportText ReportTextFor(const QString& Message, qsizetype QuoteStart = 0, qsizetype QuoteEnd = 0);

@@ -5,9 +5,22 @@
 
 #include <cassert>
 
+#include "memo/tmemo.h"
+#include "memo/tmemoaccessible.h"
 #include "tform.h"
-#include "tmemo.h"
-#include "tmemoaccessible.h"
+#include "tmessagebox.h"
+
+namespace {
+
+// The text of Box as a screen reader is to read it: ours as it was given,
+// without what was added for its display.
+QString ReadText(const QMessageBox* Box)
+{
+    const auto* Ours = qobject_cast<const TMessageBox*>(Box);
+    return Ours != nullptr ? Ours->GivenText() : Box->text();
+}
+
+} // namespace
 
 TAccessible::TAccessible(QWidget* Widget, QAccessible::Role Role)
     : QAccessibleWidget(Widget, Role)
@@ -31,10 +44,10 @@ QString TAccessible::text(QAccessible::Text Kind) const
     switch (Kind) {
     case QAccessible::Name: {
         const QString Name = QAccessibleWidget::text(Kind);
-        return Name.isEmpty() ? Box->text() : Name;
+        return Name.isEmpty() ? ReadText(Box) : Name;
     }
     case QAccessible::Value:
-        return Box->text();
+        return ReadText(Box);
     case QAccessible::Help:
         return Box->informativeText();
     default:

@@ -26,7 +26,9 @@ public:
 
     // For a message box, as Qt has it: the name is the caption (the text
     // when there is none), the value is the text and the help is the
-    // informative text. Otherwise the widget's texts.
+    // informative text; the text of ours is the one given to it, without
+    // the marks and breaks added for its display. Otherwise the widget's
+    // texts.
     QString text(QAccessible::Text Kind) const override;
 
     // Makes Qt ask Factory first, for every object of the program. Call

@@ -1,9 +1,11 @@
 #include "tapplication.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QWidget>
 
 #include <cassert>
@@ -13,8 +15,14 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "core/errors.h"
 
+#include "handlererror.h"
 #include "quietnotices.h"
 #include "reporttext.h"
 #include "showstate.h"
@@ -23,6 +31,7 @@
 #include "tform.h"
 #include "title.h"
 #include "tmessagebox.h"
+#include "windowicon.h"
 
 TApplication* Application = nullptr;
 
@@ -38,9 +47,9 @@ const QString QtFrenchResource = QStringLiteral(":/translations/qtbase_fr.qm");
 // The form's font, compiled in only where the system has none of it.
 const QString FormFontResource = QStringLiteral(":/fonts/LiberationSans-Regular.ttf");
 
-const char NoDisplayMessage[] = "Quadrane : aucun affichage graphique n'est disponible "
-                                "(ni DISPLAY ni WAYLAND_DISPLAY n'est défini).\n";
-const char PlatformFailedMessage[] = "Quadrane : impossible d'ouvrir l'affichage graphique.\n";
+const char NoDisplayMessage[] = "quadrane\u00a0: aucun affichage graphique n’est disponible "
+                                "(ni DISPLAY ni WAYLAND_DISPLAY n’est défini).\n";
+const char PlatformFailedMessage[] = "quadrane\u00a0: impossible d’ouvrir l’affichage graphique.\n";
 
 // True where windows go to an X11 or Wayland display, which the
 // environment names and may not name; on Windows and macOS the platform's
@@ -53,21 +62,54 @@ constexpr bool DisplayMayBeMissing = false;
 
 QtMessageHandler PreviousHandler = nullptr;
 
-// Turns Qt's fatal error about a platform plugin that cannot start (no
-// display to connect to, mostly) into a message and exit status 1, where Qt
-// itself would abort the process. Drops the notes IsQuietNotice names.
+// Set from the check of the display until the Qt application is made: a
+// fatal message of Qt's meanwhile means that the platform could not start.
+bool Starting = false;
+
+// Whether Qt's own diagnostics reach standard error (QtDiagnosticsAsked).
+bool DiagnosticsAsked = false;
+
+// Writes that the display cannot be opened and ends the process with exit
+// status 1, at once: the Qt application, when there is one, is in no state
+// to be released.
+[[noreturn]] void EndWithoutDisplay()
+{
+    std::fputs(PlatformFailedMessage, stderr);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+// Drops the messages of Qt's that IsQuietNotice names. Turns a fatal
+// message while the application is being made (a platform plugin that
+// cannot start: no display to connect to, no DRM device for eglfs) into
+// the program's message and exit status 1, where Qt itself would abort the
+// process; Qt's own text comes first when diagnostics were asked for.
 // Every other message goes on to the handler that was installed before.
 void PlatformMessageHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
 {
-    if (Type == QtFatalMsg && Text.contains(QLatin1String("platform plugin"))) {
-        std::fputs(PlatformFailedMessage, stderr);
-        std::fflush(stderr);
-        std::_Exit(EXIT_FAILURE);
-    }
-    if (IsQuietNotice(Type, Text))
+    if (IsQuietNotice(Type, Text, DiagnosticsAsked))
         return;
+    if (Type == QtFatalMsg && Starting) {
+        if (DiagnosticsAsked && PreviousHandler != nullptr)
+            PreviousHandler(Type, Context, Text);
+        EndWithoutDisplay();
+    }
     if (PreviousHandler != nullptr)
         PreviousHandler(Type, Context, Text);
+}
+
+// True when one of the arguments Argv[1] to Argv[Argc - 1] is Name, with
+// one dash or two. Name starts with one dash.
+bool HasArgument(int Argc, const char* const* Argv, const char* Name)
+{
+    for (int Index = 1; Index < Argc; ++Index) {
+        const char* Argument = Argv[Index];
+        if (Argument[0] == '-' && Argument[1] == '-')
+            ++Argument;
+        if (std::strcmp(Argument, Name) == 0)
+            return true;
+    }
+    return false;
 }
 
 // True when the arguments Argv[1] to Argv[Argc - 1] choose the platform or
@@ -85,11 +127,36 @@ bool DisplayChosenByArguments(int Argc, const char* const* Argv)
     return false;
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// Keeps libdbus from starting a session bus of its own. Qt's accessibility
+// bridge asks for the session bus; with no DBUS_SESSION_BUS_ADDRESS and no
+// bus of the user's at $XDG_RUNTIME_DIR/bus, libdbus "autolaunches" one on
+// X11: dbus-launch writes ~/.dbus/session-bus/<machine id>-<display> and
+// leaves a dbus-daemon running after the program has ended. There the
+// address is set to one that libdbus refuses at once, for this process:
+// the bridge finds no bus, as assistive technology, which talks over the
+// session bus, would not either. A bus that is there is left as it is.
+void KeepSessionBusFromStarting()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray RuntimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    if (!RuntimeFolder.isEmpty()) {
+        struct stat Bus = {};
+        if (::stat((RuntimeFolder + "/bus").constData(), &Bus) == 0 && S_ISSOCK(Bus.st_mode) &&
+            Bus.st_uid == ::getuid())
+            return;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
+}
+#endif
+
 // Checks, before Qt tries, that there is a display to show windows on: an
 // X11 or Wayland display, or a platform chosen explicitly, in the
 // environment or by Qt's -platform option. Without one, writes a message
 // and ends the process with exit status 1. Also installs
-// PlatformMessageHandler for a display that is named but cannot be reached.
+// PlatformMessageHandler, for Qt's notes and for a display that is named
+// but cannot be reached, and keeps libdbus from starting a session bus.
 // Returns Argc, so that it can run ahead of the QApplication base.
 // The check is made only where DisplayMayBeMissing.
 int& CheckDisplay(int& Argc, char** Argv)
@@ -101,7 +168,12 @@ int& CheckDisplay(int& Argc, char** Argv)
         std::fflush(stderr);
         std::exit(EXIT_FAILURE);
     }
+    DiagnosticsAsked = QtDiagnosticsAsked(HasArgument(Argc, Argv, "-widgetcount"));
+    Starting = true;
     PreviousHandler = qInstallMessageHandler(PlatformMessageHandler);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    KeepSessionBusFromStarting();
+#endif
     return Argc;
 }
 
@@ -111,6 +183,11 @@ TApplication::TApplication(int& Argc, char** Argv)
     : QApplication(CheckDisplay(Argc, Argv), Argv)
     , FTitle(DeriveTitle(QCoreApplication::applicationFilePath()))
 {
+    Starting = false;
+    // A platform may start without a screen (linuxfb without a frame
+    // buffer); no window can be shown then.
+    if (QGuiApplication::primaryScreen() == nullptr)
+        EndWithoutDisplay();
     // The loop ends when the main form closes, not when the last window
     // does: a message box open over a hidden form must not end it.
     setQuitOnLastWindowClosed(false);
@@ -125,6 +202,10 @@ TApplication::TApplication(int& Argc, char** Argv)
     TAccessible::Install();
     TCaretBlink::Install();
     Application = this;
+    SetHandlerErrorReport([]() noexcept {
+        if (Application != nullptr)
+            Application->HandleException();
+    });
 }
 
 TApplication::~TApplication()
@@ -132,8 +213,10 @@ TApplication::~TApplication()
     for (const QPointer<TForm>& Form : FForms)
         delete Form.data();
     FForms.clear();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        SetHandlerErrorReport(nullptr);
+    }
 }
 
 void TApplication::Initialize()
@@ -142,7 +225,7 @@ void TApplication::Initialize()
     // Not applicationDisplayName: under X11, Qt appends that to every
     // window title, and the main form's title must stay its caption.
     setDesktopFileName(QStringLiteral(QUADRANE_APP_ID));
-    setWindowIcon(QIcon(MainIconResource));
+    setWindowIcon(WithLargerImages(QIcon(MainIconResource)));
 }
 
 void TApplication::AddForm(TForm* Form)
@@ -219,19 +302,28 @@ void TApplication::ShowException(const std::exception& Error)
     try {
         const auto* CoreError = dynamic_cast<const EQuadraneError*>(&Error);
         const std::string Message = CoreError != nullptr ? CoreError->Message() : std::string(Error.what());
-        ShowMessageBox(QString::fromStdString(WithFullStop(Message)));
+        // The quoted text's place in the message, counted in UTF-16 code
+        // units, as the message's bytes decode up to each of its ends.
+        qsizetype QuoteStart = 0;
+        qsizetype QuoteEnd = 0;
+        if (CoreError != nullptr && CoreError->QuoteLength() > 0) {
+            const std::size_t End = CoreError->QuoteStart() + CoreError->QuoteLength();
+            QuoteStart = QString::fromUtf8(Message.data(), qsizetype(CoreError->QuoteStart())).size();
+            QuoteEnd = QString::fromUtf8(Message.data(), qsizetype(End)).size();
+        }
+        ShowMessageBox(QString::fromStdString(WithFullStop(Message)), QuoteStart, QuoteEnd);
     } catch (...) {
         // Nothing is left to report a failing report with.
     }
 }
 
-void TApplication::ShowMessageBox(const QString& Message)
+void TApplication::ShowMessageBox(const QString& Message, qsizetype QuoteStart, qsizetype QuoteEnd)
 {
     QPointer<QWidget> Focused = focusWidget();
     QPointer<QWidget> Active = activeWindow();
 
-    const TReportText Report = ReportTextFor(Message);
-    TMessageBox Box(FTitle, Report.Text, Report.Details, Active.data());
+    const TReportText Report = ReportTextFor(Message, QuoteStart, QuoteEnd);
+    TMessageBox Box(FTitle, Report.Text, Report.Details, Active.data(), Report.QuoteStart, Report.QuoteEnd);
     Box.exec();
 
     if (!Active.isNull())

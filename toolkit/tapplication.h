@@ -17,10 +17,14 @@ class TApplication : public QApplication {
 public:
     // Creates the Qt application from the program's arguments, derives the
     // title from the executable's file name and installs Qt's French texts,
-    // whatever the locale. Without a display to show windows on, writes a
-    // message to stderr and ends the process with exit status 1 instead of
-    // returning (Qt would abort). Sets the global Application to this
-    // object. Argc and Argv must outlive the object.
+    // whatever the locale. Without a display to show windows on (none
+    // named, one that cannot be reached, a platform that fails to start or
+    // gives no screen), writes a message to stderr and ends the process
+    // with exit status 1 instead of returning (Qt would abort or crash).
+    // Keeps Qt's English notes off stderr unless Qt's diagnostics are asked
+    // for (QtDiagnosticsAsked). Without a session bus, keeps libdbus from
+    // starting one for the accessibility bridge. Sets the global
+    // Application to this object. Argc and Argv must outlive the object.
     explicit TApplication(int& Argc, char** Argv);
 
     // Releases every form created through CreateForm and clears the global
@@ -31,8 +35,9 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // Sets what every window of the program shares: the application's icon
-    // (the main icon, which the taskbar and the window manager show) and
-    // its identity towards the desktop. Call once, before the first form.
+    // (the main icon, which the taskbar and the window manager show, with
+    // the larger images of WithLargerImages) and its identity
+    // towards the desktop. Call once, before the first form.
     void Initialize();
 
     // Creates a form of class TFormClass, stores it in Reference and keeps
@@ -67,7 +72,8 @@ public:
     TForm* MainForm() const;
 
     // Shows Error's message, with the full stop rule applied, in a modal
-    // box captioned with the title, with a critical icon and one OK button,
+    // box captioned with the title, with a critical icon and one OK button
+    // (the text that one of the core's errors quotes isolated in it),
     // and waits until the user dismisses it. The message of one of the
     // core's errors is its whole Message(), NULs included, rather than
     // what(), which ends at the first NUL. Every window of the program is
@@ -100,7 +106,9 @@ private:
     // is to be dropped.
     bool DroppedAtEnd(const QEvent* Event) const;
 
-    void ShowMessageBox(const QString& Message);
+    // Shows Message in the error's box, its part from QuoteStart up to
+    // QuoteEnd being a text given by the user (none when empty).
+    void ShowMessageBox(const QString& Message, qsizetype QuoteStart, qsizetype QuoteEnd);
 
     QString FTitle;
     QTranslator FQtFrench;

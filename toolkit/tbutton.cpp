@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "tapplication.h"
+#include "handlererror.h"
 
 TButton::TButton(QWidget* Parent)
     : QPushButton(Parent)
@@ -38,8 +38,7 @@ void TButton::Click()
     try {
         FOnClick();
     } catch (...) {
-        if (Application != nullptr)
-            Application->HandleException();
+        ReportHandlerError();
     }
 }
 

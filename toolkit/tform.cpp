@@ -12,6 +12,7 @@
 
 #include "scaling.h"
 #include "tedit.h"
+#include "windowicon.h"
 
 TForm::TForm(QWidget* Parent)
     : QWidget(Parent, Qt::Window)
@@ -79,7 +80,11 @@ void TForm::Loaded()
         if (Controls.contains(Widget))
             FTabOrder.append(Widget);
 
-    const int ScreenPixelsPerInch = static_cast<int>(std::lround(screen()->logicalDotsPerInchY()));
+    // Without a screen (the last one was unplugged), the design's own
+    // resolution: the font keeps its designed height.
+    const QScreen* Screen = screen();
+    const int ScreenPixelsPerInch =
+        Screen != nullptr ? static_cast<int>(std::lround(Screen->logicalDotsPerInchY())) : FPixelsPerInch;
     QFont Font = font();
     Font.setPixelSize(-ScaledFontHeight(FFontHeight, ScreenPixelsPerInch, FPixelsPerInch));
     setFont(Font);
@@ -104,6 +109,11 @@ void TForm::Loaded()
     // chain; chaining them again restores the designed order.
     for (qsizetype Index = 1; Index < FTabOrder.size(); ++Index)
         setTabOrder(FTabOrder[Index - 1], FTabOrder[Index]);
+
+    // A form's own icon, from its description, holds the main icon's
+    // small images; the window manager gets the larger ones too.
+    if (testAttribute(Qt::WA_SetWindowIcon))
+        setWindowIcon(WithLargerImages(windowIcon()));
 
     FDesignBounds = QRect(FLeft, FTop, width(), height());
     move(FDesignBounds.topLeft());

@@ -5,7 +5,7 @@
 #include "toolkit/tbutton.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 #include "ui_tform1.h"
 
 // The controls Edit1, Button1, Button2, Memo1 and Button3 are the form

@@ -4,16 +4,21 @@
 # Runs PROGRAM with no display at all (no DISPLAY, WAYLAND_DISPLAY or
 # QT_QPA_PLATFORM) and checks, for each command line of the table below,
 # its exit status and what it writes on standard output and standard
-# error. Then checks that Qt's -platform option stands for a display: with
-# -platform offscreen the program starts its window and is still running
-# after two seconds, where without a display it stops at once; and that
-# -display names one.
+# error. Then checks that Qt's -platform option stands for a display,
+# written "-platform name", "--platform name" or with "=": with offscreen
+# or minimal the program starts its window quietly and is still running
+# after two seconds, where without a display it stops at once; that a
+# platform without a screen (linuxfb, eglfs without their device) ends it
+# with the French message and status 1; that Qt's notes come back with
+# QT_LOGGING_RULES; and that -display names a display.
 set -uo pipefail
 program=$1
 version=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
+# The no-break space of French typography, before ":" and inside « ».
+nbsp=$(printf '\302\240')
 
 run() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
@@ -42,14 +47,14 @@ check() {
     fi
 }
 
-check "-h" 0 out "Utilisation : quadrane [options]" -- -h
+check "-h" 0 out "Utilisation${nbsp}: quadrane [options]" -- -h
 check "--help lists Qt's options" 0 out "  -platform <nom[:options]>" -- --help
 check "-v" 0 out "quadrane $version" -- -v
 check "--version" 0 out "quadrane $version" -- --version
-check "unknown option" 1 err "Quadrane : option inconnue « --bogus »." -- --bogus
-check "stray argument" 1 err "Quadrane : argument inattendu « 12345 »" -- 12345
-check "missing value" 1 err "Quadrane : l'option « -platform » attend une valeur." -- -platform
-check "no display" 1 err "Quadrane : aucun affichage graphique" --
+check "unknown option" 1 err "quadrane${nbsp}: option inconnue «${nbsp}--bogus${nbsp}»." -- --bogus
+check "stray argument" 1 err "quadrane${nbsp}: argument inattendu «${nbsp}12345${nbsp}»" -- 12345
+check "missing value" 1 err "quadrane${nbsp}: l’option «${nbsp}-platform${nbsp}» attend une valeur." -- -platform
+check "no display" 1 err "quadrane${nbsp}: aucun affichage graphique" --
 
 # The version line is the whole output.
 run --version
@@ -60,13 +65,50 @@ run --version
 strings -a "$program" | grep -xF "$version" >/dev/null ||
     { echo "FAIL: strings does not find $version in $program" >&2; status=1; }
 
-# -platform offscreen, with one dash and with two, stands for a display.
-for spelling in -platform --platform; do
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 2 \
-        "$program" "$spelling" offscreen >/dev/null 2>"$scratch/err"
+# -platform stands for a display, however it is written: the window
+# starts and is still running after two seconds, where without a display
+# it stops at once; and a normal start writes nothing, not even Qt's notes
+# in English. The starts run side by side, each for two seconds.
+spellings=("-platform offscreen" "--platform offscreen" "--platform=offscreen" "-platform=minimal"
+    "-platform minimal" "-platform offscreen -style=Fusion")
+pids=()
+for index in "${!spellings[@]}"; do
+    # shellcheck disable=SC2086 # each spelling is split into its arguments
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_LOGGING_RULES -u QT_DEBUG_PLUGINS timeout 2 \
+        "$program" ${spellings[index]} >/dev/null 2>"$scratch/err$index" &
+    pids[index]=$!
+done
+for index in "${!spellings[@]}"; do
+    wait "${pids[index]}"
     got=$?
-    if [ "$got" -ne 124 ] || grep -q "aucun affichage" "$scratch/err"; then
-        echo "FAIL $spelling offscreen: stopped with status $got instead of running:" >&2
+    if [ "$got" -ne 124 ] || [ -s "$scratch/err$index" ]; then
+        echo "FAIL ${spellings[index]}: stopped with status $got instead of running quietly:" >&2
+        cat "$scratch/err$index" >&2; status=1
+    fi
+done
+
+# Qt's notes stay reachable for a developer who asks for them: the style
+# given with "=" reaches Qt, which names it when it does not know it.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QT_LOGGING_RULES='qt.*=false' timeout 2 \
+    "$program" -platform offscreen -style=Bogus >/dev/null 2>"$scratch/err"
+if ! grep -q "invalid style override 'Bogus'" "$scratch/err"; then
+    echo "FAIL QT_LOGGING_RULES: Qt's note on an unknown style did not come through:" >&2
+    cat "$scratch/err" >&2; status=1
+fi
+
+# A platform that starts without a screen ends as a missing display does:
+# the message alone, and status 1, where it crashed or aborted. The frame
+# buffer and the DRM device are named, so that the run does not depend on
+# the machine's devices.
+echo '{ "device": "/nonexistent/dri/card0" }' >"$scratch/kms.json"
+for platform in "linuxfb:fb=/nonexistent/fb0" "eglfs"; do
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_LOGGING_RULES -u QT_DEBUG_PLUGINS \
+        QT_QPA_EGLFS_KMS_CONFIG="$scratch/kms.json" timeout 20 \
+        "$program" -platform "$platform" >"$scratch/out" 2>"$scratch/err"
+    got=$?
+    if [ "$got" -ne 1 ] || [ "$(cat "$scratch/err")" != "quadrane${nbsp}: impossible d’ouvrir l’affichage graphique." ] ||
+        [ -s "$scratch/out" ]; then
+        echo "FAIL -platform $platform: status $got, and not the message alone:" >&2
         cat "$scratch/err" >&2; status=1
     fi
 done
@@ -76,7 +118,7 @@ done
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 \
     "$program" -display :nonexistent >/dev/null 2>"$scratch/err"
 got=$?
-if [ "$got" -ne 1 ] || ! grep -q "Quadrane : impossible d'ouvrir l'affichage graphique." "$scratch/err"; then
+if [ "$got" -ne 1 ] || ! grep -q "quadrane${nbsp}: impossible d’ouvrir l’affichage graphique." "$scratch/err"; then
     echo "FAIL -display: status $got, and not the message that the display cannot be opened:" >&2
     cat "$scratch/err" >&2; status=1
 fi

@@ -3,6 +3,9 @@
 // the program reads its command line before there is one.
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 #include "app/tcommandline.h"
 
 class TCommandLineTest : public QObject {
@@ -15,6 +18,8 @@ private slots:
     void ParseNamesTheWrongArgument();
     void VersionIsNameAndVersion();
     void HelpListsEveryOption();
+    void QtArgumentsSplitValuesWrittenWithEquals_data();
+    void QtArgumentsSplitValuesWrittenWithEquals();
 };
 
 namespace {
@@ -72,19 +77,24 @@ void TCommandLineTest::ParseNamesTheWrongArgument_data()
 {
     QTest::addColumn<QStringList>("Given");
     QTest::addColumn<QString>("Expected");
-    const QString Hint = QStringLiteral("\n« quadrane --help » liste les options.\n");
-    QTest::newRow("unknown option as typed") << QStringList{"-platform", "xcb", "--bogus=1"}
-                                             << QStringLiteral("Quadrane : option inconnue « --bogus=1 ».") + Hint;
+    const QString Hint = QStringLiteral("\n«\u00a0quadrane --help\u00a0» liste les options.\n");
+    QTest::newRow("unknown option as typed")
+        << QStringList{"-platform", "xcb", "--bogus=1"}
+        << QStringLiteral("quadrane\u00a0: option inconnue «\u00a0--bogus=1\u00a0».") + Hint;
     QTest::newRow("first of two unknown options")
-        << QStringList{"-x", "-y"} << QStringLiteral("Quadrane : option inconnue « -x ».") + Hint;
+        << QStringList{"-x", "-y"} << QStringLiteral("quadrane\u00a0: option inconnue «\u00a0-x\u00a0».") + Hint;
     QTest::newRow("stray argument")
         << QStringList{"12345"}
-        << QStringLiteral("Quadrane : argument inattendu « 12345 » ; le programme ne lit que des options.") + Hint;
+        << QStringLiteral(
+               "quadrane\u00a0: argument inattendu «\u00a012345\u00a0»\u202f; le programme ne lit que des options.") +
+            Hint;
     QTest::newRow("missing value") << QStringList{"-reverse", "--style"}
-                                   << QStringLiteral("Quadrane : l'option « --style » attend une valeur.") + Hint;
+                                   << QStringLiteral(
+                                          "quadrane\u00a0: l’option «\u00a0--style\u00a0» attend une valeur.") +
+            Hint;
     QTest::newRow("value given to a flag")
         << QStringList{"-reverse=yes"}
-        << QStringLiteral("Quadrane : l'option « -reverse » ne prend pas de valeur.") + Hint;
+        << QStringLiteral("quadrane\u00a0: l’option «\u00a0-reverse\u00a0» ne prend pas de valeur.") + Hint;
 }
 
 void TCommandLineTest::ParseNamesTheWrongArgument()
@@ -104,7 +114,7 @@ void TCommandLineTest::VersionIsNameAndVersion()
 void TCommandLineTest::HelpListsEveryOption()
 {
     const QString Help = ParseArguments({"--help"}).Text;
-    QVERIFY(Help.startsWith(QStringLiteral("Utilisation : quadrane [options]\n")));
+    QVERIFY(Help.startsWith(QStringLiteral("Utilisation\u00a0: quadrane [options]\n")));
     QVERIFY(Help.endsWith(QLatin1Char('\n')));
     // Every option that Parse accepts is listed with its value, each on a
     // line of its own within 79 columns.
@@ -115,6 +125,49 @@ void TCommandLineTest::HelpListsEveryOption()
         QVERIFY2(Help.contains(QLatin1Char('\n') + Line), qPrintable(Line));
     for (const QString& Line : Help.split(QLatin1Char('\n')))
         QVERIFY2(Line.size() <= 79, qPrintable(Line));
+}
+
+void TCommandLineTest::QtArgumentsSplitValuesWrittenWithEquals_data()
+{
+    using TArguments = std::vector<std::string>;
+    QTest::addColumn<TArguments>("Given");
+    QTest::addColumn<TArguments>("Expected");
+    QTest::newRow("one dash") << TArguments{"-platform=offscreen"} << TArguments{"-platform", "offscreen"};
+    QTest::newRow("two dashes") << TArguments{"--platform=offscreen"} << TArguments{"-platform", "offscreen"};
+    QTest::newRow("the style") << TArguments{"-style=Fusion"} << TArguments{"-style", "Fusion"};
+    QTest::newRow("split at the first =, the rest is the value")
+        << TArguments{"-platform=linuxfb:fb=/dev/fb1"} << TArguments{"-platform", "linuxfb:fb=/dev/fb1"};
+    QTest::newRow("an empty value stays empty") << TArguments{"--platform="} << TArguments{"-platform", ""};
+    QTest::newRow("the value's bytes stay, even not UTF-8")
+        << TArguments{"-stylesheet=/tmp/\xe9t\xe9.qss"} << TArguments{"-stylesheet", "/tmp/\xe9t\xe9.qss"};
+    QTest::newRow("written apart, unchanged") << TArguments{"-platform", "offscreen", "--style", "Fusion"}
+                                              << TArguments{"-platform", "offscreen", "--style", "Fusion"};
+    QTest::newRow("a value with = after its option, unchanged")
+        << TArguments{"-qwindowtitle", "-style=x", "-style=Fusion"}
+        << TArguments{"-qwindowtitle", "-style=x", "-style", "Fusion"};
+    QTest::newRow("flags unchanged") << TArguments{"-reverse", "--nograb"} << TArguments{"-reverse", "--nograb"};
+    QTest::newRow("an option that is not Qt's, unchanged") << TArguments{"--bogus=1"} << TArguments{"--bogus=1"};
+}
+
+void TCommandLineTest::QtArgumentsSplitValuesWrittenWithEquals()
+{
+    using TArguments = std::vector<std::string>;
+    QFETCH(TArguments, Given);
+    QFETCH(TArguments, Expected);
+    const TCommandLine CommandLine(QStringLiteral("quadrane"), QStringLiteral("1.0.0"));
+    // The program's path is never split, even where it looks like an option.
+    const std::string Path = "-platform=x/quadrane";
+    Given.insert(Given.begin(), Path);
+    Expected.insert(Expected.begin(), Path);
+    const TArguments Got = CommandLine.QtArguments(Given);
+    // As byte arrays, which QCOMPARE shows when they differ.
+    const auto Bytes = [](const TArguments& Arguments) {
+        QList<QByteArray> List;
+        for (const std::string& Argument : Arguments)
+            List.append(QByteArray::fromStdString(Argument));
+        return List;
+    };
+    QCOMPARE(Bytes(Got), Bytes(Expected));
 }
 
 QTEST_APPLESS_MAIN(TCommandLineTest)

@@ -89,9 +89,12 @@ TEST_P(DecomposeErrorTest, RaisesWithItsMessage)
         EXPECT_TRUE(Case.Convert) << "EConvertError raised instead of EInvalidOp";
         EXPECT_EQ(Error.Message(), Case.Message);
         EXPECT_STREQ(Error.what(), Case.Message.c_str());
+        EXPECT_EQ(Error.Message().substr(Error.QuoteStart(), Error.QuoteLength()), Case.Text);
+        EXPECT_EQ(Error.QuoteStart(), 1U);
     } catch (const EInvalidOp& Error) {
         EXPECT_FALSE(Case.Convert) << "EInvalidOp raised instead of EConvertError";
         EXPECT_EQ(Error.Message(), Case.Message);
+        EXPECT_EQ(Error.QuoteLength(), 0U);
     }
 }
 

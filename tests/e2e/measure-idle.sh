@@ -54,13 +54,7 @@ wait_for() {
 }
 
 unset WAYLAND_DISPLAY
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$scratch/display" </dev/null >/dev/null 2>&1 &
-pids+=($!)
-wait_for grep -q '[0-9]' "$scratch/display"
-export DISPLAY=":$(tr -dc 0-9 <"$scratch/display")"
-openbox --sm-disable </dev/null >/dev/null 2>&1 &
-pids+=($!)
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+start_x_display
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
 

@@ -91,7 +91,9 @@ dpkg-deb -f "$deb" Package Version Architecture Section Maintainer Homepage Inst
 [ "$(dpkg-deb -f "$deb" Package)" = "quadrane" ] || fail "the package is not named quadrane"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-grep -qw 'fonts-liberation2' <<<"$depends" || fail "Depends lacks fonts-liberation2"
+for font in fonts-liberation2 fonts-freefont-ttf fonts-unifont; do
+    grep -qw "$font" <<<"$depends" || fail "Depends lacks $font"
+done
 grep -qiE '(^|[ ,])libqt6widgets6( |,|$)' <<<"$depends" || fail "Depends lacks libqt6widgets6"
 grep -qw 'qt6-wayland' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-wayland"
 echo "package size: $(stat -c %s "$deb") bytes ($(du -h "$deb" | cut -f1)), installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# check-release.sh CHANGELOG METAINFO MAN_PAGE VERSION
+# check-release.sh CHANGELOG METAINFO VERSION MAN_PAGE...
 #
 # The latest changelog entry is the release everything else states: it is
-# for VERSION, the metainfo's release and the manual page carry its date,
+# for VERSION, the metainfo's release and every manual page carry its date,
 # and the metainfo's release notes are its items, in order.
 set -euo pipefail
 changelog=$1
 metainfo=$2
-page=$3
-version=$4
+version=$3
+shift 3
 export LC_ALL=C.UTF-8
 status=0
 fail() { echo "check-release: $*" >&2; status=1; }
@@ -23,8 +23,11 @@ date=$(date -u -d "$date_text" +%F) || fail "no date in the trailer '$date_text'
 
 grep -qF "<release version=\"$version\" date=\"$date\">" "$metainfo" ||
     fail "the metainfo lacks the release $version of $date"
-grep -q "^\.TH QUADRANE 1 \"$date\" \"Quadrane $version\"" "$page" ||
-    fail "the manual page is not dated $date for $version"
+[ $# -gt 0 ] || fail "no manual page given"
+for page in "$@"; do
+    grep -q "^\.TH QUADRANE 1 \"$date\" \"Quadrane $version\"" "$page" ||
+        fail "the manual page $page is not dated $date for $version"
+done
 
 # The items, each joined onto one line, against the notes' list items.
 items=$(awk '/^  \* /{ if (item != "") print item; item = substr($0, 5); next }

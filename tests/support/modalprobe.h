@@ -3,11 +3,14 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,9 +20,12 @@
 struct TBoxSeen {
     bool Seen = false;
     QString Title;
-    // The text as the user reads it: without the zero-width spaces that
-    // let its long words wrap.
+    // The text as the user reads it (ReadableText).
     QString Text;
+    // The text as the box lays it out, marks and breaks included.
+    QString Shown;
+    // What a screen reader hears of the text: the name of its label.
+    QString SpokenText;
     // Every line of the text, wrapped as the box wraps it, lies inside the
     // box's label.
     bool TextFits = false;
@@ -33,6 +39,17 @@ struct TBoxSeen {
     Qt::WindowModality Modality = Qt::NonModal;
     QPointer<QWidget> ParentWindow;
 };
+
+// Text without the invisible characters that a message box adds to it: the
+// zero-width spaces that let its long words wrap, the marks that isolate a
+// quoted text (U+2068 and U+2069) and the one that keeps the sentence left
+// to right (U+200E).
+inline QString ReadableText(QString Text)
+{
+    for (const char16_t Mark : {u'\u200b', u'\u2068', u'\u2069', u'\u200e'})
+        Text.remove(QChar(Mark));
+    return Text;
+}
 
 // Arms a probe: once a modal message box is up (within about five
 // seconds), records it into Seen, which must outlive the box, and clicks its
@@ -48,14 +65,21 @@ inline void ProbeNextBox(TBoxSeen& Seen, int TriesLeft = 500)
         }
         Seen.Seen = true;
         Seen.Title = Box->windowTitle();
-        Seen.Text = Box->text().remove(QChar(0x200B));
-        if (const auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        Seen.Shown = Box->text();
+        Seen.Text = ReadableText(Seen.Shown);
+        if (auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            if (QAccessibleInterface* Spoken = QAccessible::queryAccessibleInterface(Label))
+                Seen.SpokenText = Spoken->text(QAccessible::Name);
             const QRect Needed = Label->fontMetrics().boundingRect(QRect(0, 0, Label->width(), QWIDGETSIZE_MAX),
                                                                    Qt::TextWordWrap, Label->text());
             Seen.TextFits = Needed.width() <= Label->width() && Needed.height() <= Label->height();
         }
         Seen.OnScreen = Box->screen()->availableGeometry().contains(Box->frameGeometry());
-        Seen.Details = Box->detailedText();
+        // The details as the box holds and shows them: detailedText() reads
+        // them back as plain text, which turns each no-break space into a
+        // space.
+        if (const auto* Details = Box->findChild<QTextEdit*>())
+            Seen.Details = Details->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         for (QAbstractButton* Button : Box->buttons()) {
             if (Box->buttonRole(Button) == QMessageBox::ActionRole)
                 Seen.DetailsButton = Button->text();

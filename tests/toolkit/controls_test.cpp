@@ -8,8 +8,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -19,13 +22,13 @@
 #include "core/errors.h"
 #include "support/modalprobe.h"
 #include "support/tloopguard.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
 #include "toolkit/title.h"
-#include "toolkit/tmemo.h"
 
 namespace {
 
@@ -103,7 +106,10 @@ private slots:
     void ContextMenusReadInFrench_data();
     void ContextMenusReadInFrench();
     void LongReportIsFrench();
+    void CopiedReportReadsAsShown_data();
     void CopiedReportReadsAsShown();
+    void QuotedTextStaysInsideItsQuotes_data();
+    void QuotedTextStaysInsideItsQuotes();
     void ReportIsReadableWhole_data();
     void ReportIsReadableWhole();
     void ErrorsTakeOneReportPath_data();
@@ -559,27 +565,115 @@ void TControlsTest::LongReportIsFrench()
     QCOMPARE(Seen.DetailsButton, QStringLiteral("Montrer les détails..."));
 }
 
+void TControlsTest::CopiedReportReadsAsShown_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("From");
+    QTest::addColumn<int>("Length");
+    QTest::addColumn<QString>("Expected");
+    const QString Ones = QString(150, QLatin1Char('1')) + QLatin1Char('x');
+    const QString Rest = QStringLiteral("' n'est pas une valeur entière correcte.");
+    QTest::newRow("the whole of a long word") << Ones << 0 << -1 << QLatin1Char('\'') + Ones + Rest;
+    QTest::newRow("the whole, a right-to-left override inside")
+        << QStringLiteral("\u202e12") << 0 << -1 << QStringLiteral("'\u202e12") + Rest;
+    QTest::newRow("the whole, an isolate's end and a no-break space inside")
+        << QStringLiteral("\u2069\u00a0\u05d0") << 0 << -1 << QStringLiteral("'\u2069\u00a0\u05d0") + Rest;
+    // The selection counts what the label shows: the mark that keeps the
+    // sentence left to right, the quote, the mark that isolates the quoted
+    // text, the text, the mark that ends the isolate, the quote...
+    QTest::newRow("the quoted text alone, from its mark")
+        << QStringLiteral("\u05d0bc") << 2 << 5 << QStringLiteral("\u05d0bc");
+    QTest::newRow("the sentence after the quote") << QStringLiteral("\u05d0bc") << 7 << -1 << Rest;
+}
+
 void TControlsTest::CopiedReportReadsAsShown()
 {
-    const QString Message =
-        QLatin1Char('\'') + QString(150, QLatin1Char('1')) + QStringLiteral("x' n'est pas une valeur entière correcte");
+    QFETCH(QString, Text);
+    QFETCH(int, From);
+    QFETCH(int, Length);
+    QFETCH(QString, Expected);
     TButton Button;
-    Button.SetOnClick([&Message] { throw std::runtime_error(Message.toStdString()); });
+    Button.SetOnClick([&Text] { throw EConvertError(Text.toStdString()); });
     QGuiApplication::clipboard()->clear();
     QString Copied;
-    QTimer::singleShot(10, [&Copied] {
+    QTimer::singleShot(10, [&Copied, From, Length] {
         auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         auto* Label = Box != nullptr ? Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
         if (Label == nullptr)
             return;
-        // The user selects the whole label with the mouse and copies it.
-        Label->setSelection(0, static_cast<int>(Label->text().size()));
+        // The user selects the label's text, or a part of it, with the
+        // mouse and copies it.
+        Label->setSelection(From, Length < 0 ? static_cast<int>(Label->text().size()) - From : Length);
         QTest::keyClick(Label, Qt::Key_C, Qt::ControlModifier);
         Copied = QGuiApplication::clipboard()->text();
         Box->button(QMessageBox::Ok)->click();
     });
     Button.Click();
-    QCOMPARE(Copied, Message + QLatin1Char('.'));
+    QCOMPARE(Copied, Expected);
+}
+
+void TControlsTest::QuotedTextStaysInsideItsQuotes_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::newRow("a right-to-left override") << QStringLiteral("\u202e12abc");
+    QTest::newRow("a Hebrew first letter") << QStringLiteral("\u05d0\u05d1 12");
+    QTest::newRow("Arabic letters and digits") << QStringLiteral("\u0627\u0644 \u0661\u0662");
+    QTest::newRow("an isolate's end, then an override") << QStringLiteral("\u2069\u202eabc");
+    QTest::newRow("right-to-left isolates left open") << QStringLiteral("\u2067\u2067\u05d0");
+    QTest::newRow("a right-to-left embedding left open") << QStringLiteral("\u202b\u05d0 12");
+    QTest::newRow("a long Hebrew text, cut") << QStringLiteral("\u05d0").repeated(ReportTextLimit * 2);
+    QTest::newRow("a long override, cut") << QStringLiteral("\u202e") + QString(ReportTextLimit * 2, QLatin1Char('7'));
+}
+
+void TControlsTest::QuotedTextStaysInsideItsQuotes()
+{
+    QFETCH(QString, Text);
+    const QString Message = QLatin1Char('\'') + Text + QStringLiteral("' n'est pas une valeur entière correcte.");
+    TButton Button;
+    Button.SetOnClick([&Text] { throw EConvertError(Text.toStdString()); });
+    TBoxSeen Seen;
+    ProbeNextBox(Seen);
+    Button.Click();
+    QVERIFY(Seen.Seen);
+    const TReportText Report = ReportTextFor(Message);
+    QCOMPARE(Seen.Text, ReadableText(Report.Text));
+    // The details and what a screen reader hears hold the text as it was,
+    // with no mark and no zero-width space added or taken out.
+    QCOMPARE(Seen.Details, Report.Details);
+    QCOMPARE(Seen.SpokenText, Report.Text);
+
+    // Laid out as the box's label lays it out (a plain text document, its
+    // direction from its text), on one line.
+    QTextDocument Document;
+    Document.setDefaultFont(QApplication::font("QMessageBox"));
+    Document.setPlainText(Seen.Shown);
+    Document.setTextWidth(1e6);
+    // Asking for its size lays it out.
+    QVERIFY(Document.size().height() > 0);
+    const QTextBlock Block = Document.firstBlock();
+    QCOMPARE(Block.textDirection(), Qt::LeftToRight);
+    const QTextLine Line = Block.layout()->lineAt(0);
+    QCOMPARE(Block.layout()->lineCount(), 1);
+    // The left and right edges of the character at Index.
+    const auto Left = [&Line](qsizetype Index) {
+        return std::min(Line.cursorToX(int(Index)), Line.cursorToX(int(Index + 1)));
+    };
+    const auto Right = [&Line](qsizetype Index) {
+        return std::max(Line.cursorToX(int(Index)), Line.cursorToX(int(Index + 1)));
+    };
+    // The closing quote: the first after the mark that ends the isolate.
+    const qsizetype Close = Seen.Shown.indexOf(QLatin1Char('\''), Seen.Shown.lastIndexOf(QChar(0x2069)));
+    QVERIFY(Close > 0);
+    // The sentence after the quote reads left to right...
+    for (qsizetype Index = Close + 1; Index < Seen.Shown.size(); ++Index)
+        QVERIFY2(Left(Index) >= Right(Index - 1) - 0.5, qPrintable(QStringLiteral("at %1").arg(Index)));
+    // ... and every quoted character lies between the two quotes.
+    for (qsizetype Index = 1; Index < Close; ++Index) {
+        if (QChar::category(Seen.Shown.at(Index).unicode()) == QChar::Other_Format)
+            continue;
+        QVERIFY2(Left(Index) >= Right(0) - 0.5 && Right(Index) <= Left(Close) + 0.5,
+                 qPrintable(QStringLiteral("quoted character %1 outside its quotes").arg(Index)));
+    }
 }
 
 void TControlsTest::ReportIsReadableWhole_data()

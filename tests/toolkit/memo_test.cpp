@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "toolkit/taccessible.h"
 #include "toolkit/tapplication.h"
-#include "toolkit/tmemo.h"
-#include "toolkit/tmemoaccessible.h"
+#include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tmemoaccessible.h"
 
 namespace {
 

@@ -5,20 +5,28 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QEvent>
+#include <QGlyphRun>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QStyleHints>
 #include <QTest>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
 #include <stdexcept>
 
+#include "core/errors.h"
 #include "toolkit/quietnotices.h"
+#include "toolkit/reporttext.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tcaretblink.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
+#include "toolkit/tmessagebox.h"
 
 namespace {
 
@@ -91,6 +99,34 @@ void DescribeNextBox(TBoxDescription& Seen, int TriesLeft = 500)
     });
 }
 
+// The characters of Text, as "U+XXXX", that Font and the fonts the system
+// falls back on draw as the missing glyph (glyph 0, an empty box). The
+// invisible format characters (the zero-width space, the marks of
+// direction) are drawn as nothing by design, and the tab and the line
+// feed are spacing and line breaks: they are left out.
+QStringList MissingGlyphs(const QString& Text, const QFont& Font)
+{
+    QSet<char32_t> Seen;
+    QStringList Missing;
+    for (const char32_t Code : Text.toUcs4()) {
+        if (Seen.contains(Code) || QChar::category(Code) == QChar::Other_Format ||
+            QChar::category(Code) == QChar::Other_Control)
+            continue;
+        Seen.insert(Code);
+        QTextLayout Layout(QString::fromUcs4(&Code, 1), Font);
+        Layout.beginLayout();
+        Layout.createLine();
+        Layout.endLayout();
+        bool Drawn = false;
+        for (const QGlyphRun& Run : Layout.glyphRuns())
+            for (const quint32 Glyph : Run.glyphIndexes())
+                Drawn = Drawn || Glyph != 0;
+        if (!Drawn)
+            Missing.append(QStringLiteral("U+%1").arg(quint32(Code), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    return Missing;
+}
+
 } // namespace
 
 class TPlatformTest : public QObject {
@@ -99,11 +135,14 @@ class TPlatformTest : public QObject {
 private slots:
     void FormsAreWindows();
     void ControlsKeepQtsDescription();
+    void ErrorBoxIsAModalAlert_data();
     void ErrorBoxIsAModalAlert();
     void MessageBoxIsModalOnlyWhileModal_data();
     void MessageBoxIsModalOnlyWhileModal();
-    void QuietNoticeIsTheRuntimeFolderNoteOnly_data();
-    void QuietNoticeIsTheRuntimeFolderNoteOnly();
+    void MessageBoxDrawsEveryCharacter_data();
+    void MessageBoxDrawsEveryCharacter();
+    void QuietNoticesAreQtsNotesUnlessAsked_data();
+    void QuietNoticesAreQtsNotesUnlessAsked();
     void FlashTimeStopsAtLongTexts_data();
     void FlashTimeStopsAtLongTexts();
     void LongTextInFocusedBoxStopsTheBlink();
@@ -137,19 +176,37 @@ void TPlatformTest::ControlsKeepQtsDescription()
     QVERIFY(Client->role() != QAccessible::Window);
 }
 
+void TPlatformTest::ErrorBoxIsAModalAlert_data()
+{
+    QTest::addColumn<QString>("Quoted");
+    QTest::addColumn<bool>("CoreError");
+    QTest::newRow("a short message") << QStringLiteral("12x") << false;
+    // The box breaks the long word after every character; a screen reader
+    // reads the word.
+    QTest::newRow("a long word") << QString(ReportTextLimit - 60, QLatin1Char('7')) << false;
+    // The box isolates the quoted text; a screen reader reads the text.
+    QTest::newRow("a quoted Hebrew text") << QStringLiteral("\u05d0\u05d1") << true;
+}
+
 void TPlatformTest::ErrorBoxIsAModalAlert()
 {
+    QFETCH(QString, Quoted);
+    QFETCH(bool, CoreError);
     TNamedForm Form;
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     TBoxDescription Seen;
     DescribeNextBox(Seen);
-    Application->ShowException(std::runtime_error("'12x' n'est pas une valeur entière correcte"));
+    const QString Message = QLatin1Char('\'') + Quoted + QStringLiteral("' n'est pas une valeur entière correcte");
+    if (CoreError)
+        Application->ShowException(EConvertError(Quoted.toStdString()));
+    else
+        Application->ShowException(std::runtime_error(Message.toStdString()));
     QVERIFY(Seen.Seen);
     QCOMPARE(Seen.Role, QAccessible::AlertMessage);
     QVERIFY(Seen.Modal);
     QCOMPARE(Seen.Name, Application->Title());
-    QCOMPARE(Seen.Value, QStringLiteral("'12x' n'est pas une valeur entière correcte."));
+    QCOMPARE(Seen.Value, Message + QLatin1Char('.'));
 }
 
 void TPlatformTest::MessageBoxIsModalOnlyWhileModal_data()
@@ -176,36 +233,79 @@ void TPlatformTest::MessageBoxIsModalOnlyWhileModal()
     QCOMPARE(Interface->text(QAccessible::Value), QStringLiteral("Texte"));
 }
 
-void TPlatformTest::QuietNoticeIsTheRuntimeFolderNoteOnly_data()
+void TPlatformTest::MessageBoxDrawsEveryCharacter_data()
+{
+    const auto Rejected = [](const QString& Text) {
+        return QLatin1Char('\'') + Text + QStringLiteral("' n'est pas une valeur entière correcte.");
+    };
+    QString Controls;
+    for (char16_t Code = 0; Code < 0x20; ++Code)
+        Controls += QChar(Code);
+    Controls += QChar(0x7F);
+    Controls += QChar(QChar::LineSeparator);
+    QTest::addColumn<QString>("Message");
+    QTest::newRow("every control character, as its picture") << Rejected(Controls);
+    QTest::newRow("full-width digits and signs") << Rejected(QStringLiteral("\uff0b\uff10\uff11\uff12\uff13\uff14\uff15"
+                                                                            "\uff16\uff17\uff18\uff19\uff0d\uff04"));
+    QTest::newRow("the French of the messages")
+        << QStringLiteral("Opération en virgule flottante incorrecte « Décompose! » ’");
+    QTest::newRow("a long text, cut with an ellipsis, and its details' statement")
+        << Rejected(QString(2 * ReportDetailsLimit, QLatin1Char('7')));
+}
+
+void TPlatformTest::MessageBoxDrawsEveryCharacter()
+{
+    QFETCH(QString, Message);
+    const TReportText Report = ReportTextFor(Message);
+    TMessageBox Box(QStringLiteral("quadrane"), Report.Text, Report.Details);
+    const auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(Label != nullptr);
+    const QStringList InText = MissingGlyphs(Label->text(), Label->font());
+    QVERIFY2(InText.isEmpty(), qPrintable(QStringLiteral("no glyph in the text for ") + InText.join(QLatin1Char(' '))));
+    if (!Report.Details.isEmpty()) {
+        const auto* Details = Box.findChild<QTextEdit*>();
+        QVERIFY(Details != nullptr);
+        const QStringList InDetails = MissingGlyphs(Details->toPlainText(), Details->font());
+        QVERIFY2(InDetails.isEmpty(),
+                 qPrintable(QStringLiteral("no glyph in the details for ") + InDetails.join(QLatin1Char(' '))));
+    }
+}
+
+void TPlatformTest::QuietNoticesAreQtsNotesUnlessAsked_data()
 {
     QTest::addColumn<QtMsgType>("Type");
     QTest::addColumn<QString>("Text");
+    QTest::addColumn<bool>("Asked");
     QTest::addColumn<bool>("Quiet");
     const QString Unset = QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-u'");
-    QTest::newRow("runtime folder unset, as Qt warns") << QtWarningMsg << Unset << true;
-    QTest::newRow("same text at another level") << QtCriticalMsg << Unset << false;
-    QTest::newRow("wrong permissions stay")
+    const QString SizeHints = QStringLiteral("This plugin does not support propagateSizeHints()");
+    const QString NoPlugin = QStringLiteral("Could not find the Qt platform plugin \"x\" in \"\"");
+    QTest::newRow("unasked: a plugin's warning") << QtWarningMsg << SizeHints << false << true;
+    QTest::newRow("unasked: a debug note") << QtDebugMsg << NoPlugin << false << true;
+    QTest::newRow("unasked: an information note") << QtInfoMsg << NoPlugin << false << true;
+    QTest::newRow("unasked: a critical message") << QtCriticalMsg << NoPlugin << false << true;
+    QTest::newRow("unasked: a fatal message still ends") << QtFatalMsg << NoPlugin << false << false;
+    QTest::newRow("asked: runtime folder unset, as Qt warns") << QtWarningMsg << Unset << true << true;
+    QTest::newRow("asked: same text at another level") << QtCriticalMsg << Unset << true << false;
+    QTest::newRow("asked: wrong permissions stay")
         << QtWarningMsg
         << QStringLiteral("QStandardPaths: wrong permissions on runtime directory /tmp/runtime-u, 0755 instead of 0700")
+        << true << false;
+    QTest::newRow("asked: the same words inside another message")
+        << QtWarningMsg << QStringLiteral("note: QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/x'") << true
         << false;
-    QTest::newRow("not owned stays")
-        << QtWarningMsg
-        << QStringLiteral(
-               "QStandardPaths: runtime directory '/tmp/runtime-u' is not owned by UID 1000, but a directory "
-               "permissions 0700 owned by UID 0 GID 0")
-        << false;
-    QTest::newRow("the same words inside another message")
-        << QtWarningMsg << QStringLiteral("note: QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/x'") << false;
-    QTest::newRow("any other warning") << QtWarningMsg << QStringLiteral("This plugin does not support raise()")
-                                       << false;
+    QTest::newRow("asked: a plugin's warning") << QtWarningMsg << SizeHints << true << false;
+    QTest::newRow("asked: a debug note") << QtDebugMsg << NoPlugin << true << false;
+    QTest::newRow("asked: a fatal message") << QtFatalMsg << Unset << true << false;
 }
 
-void TPlatformTest::QuietNoticeIsTheRuntimeFolderNoteOnly()
+void TPlatformTest::QuietNoticesAreQtsNotesUnlessAsked()
 {
     QFETCH(QtMsgType, Type);
     QFETCH(QString, Text);
+    QFETCH(bool, Asked);
     QFETCH(bool, Quiet);
-    QCOMPARE(IsQuietNotice(Type, Text), Quiet);
+    QCOMPARE(IsQuietNotice(Type, Text, Asked), Quiet);
 }
 
 void TPlatformTest::FlashTimeStopsAtLongTexts_data()

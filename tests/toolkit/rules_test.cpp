@@ -44,6 +44,10 @@ private slots:
     void WithVisibleControlsShowsTheirPictures_data();
     void WithVisibleControlsShowsTheirPictures();
     void ReportTextShowsControlsInTextAndDetails();
+    void WithIsolatedQuoteIsolatesThePart_data();
+    void WithIsolatedQuoteIsolatesThePart();
+    void ReportTextPlacesTheQuote_data();
+    void ReportTextPlacesTheQuote();
 };
 
 void TRulesTest::DeriveTitleCutsPathAndExtension_data()
@@ -282,7 +286,7 @@ void TRulesTest::ReportTextElidesLongMessagesInTheMiddle()
         QStringLiteral("x' n'est pas une valeur entière correcte.");
     const TReportText Report = ReportTextFor(Message);
     QCOMPARE(Report.Details,
-             QStringLiteral("Message de 1\u202f000\u202f042 caractères, trop long pour être montré en entier\u202f: "
+             QStringLiteral("Message de 1\u202f000\u202f042 caractères, trop long pour être montré en entier\u00a0: "
                             "en voici le début et la fin.\n\n") +
                  Message.left(ReportDetailsLimit / 2) + QChar(0x2026) + Message.right(ReportDetailsLimit / 2));
     QCOMPARE(Report.Text.size(), ReportTextLimit + 1);
@@ -315,7 +319,7 @@ void TRulesTest::ReportTextNeverSplitsASurrogatePair()
 void TRulesTest::ReportDetailsAreWholeUpToTheirLimit_data()
 {
     const auto Statement = [](const char* Length) {
-        return QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u202f: "
+        return QStringLiteral("Message de %1 caractères, trop long pour être montré en entier\u00a0: "
                               "en voici le début et la fin.\n\n")
             .arg(QString::fromUtf8(Length));
     };
@@ -427,6 +431,92 @@ void TRulesTest::ReportTextShowsControlsInTextAndDetails()
     QVERIFY(Long.Text.startsWith(QStringLiteral("␀777")));
     QVERIFY(Long.Text.endsWith(QStringLiteral("777␀␀")));
     QCOMPARE(Long.Details, WithVisibleControls(Message));
+}
+
+void TRulesTest::WithIsolatedQuoteIsolatesThePart_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<qsizetype>("Start");
+    QTest::addColumn<qsizetype>("End");
+    QTest::addColumn<QString>("Isolated");
+    // U+2068 opens the isolate, U+2069 ends it.
+    QTest::newRow("a plain quote") << QStringLiteral("'abc' x") << qsizetype(1) << qsizetype(4)
+                                   << QStringLiteral("'\u2068abc\u2069' x");
+    QTest::newRow("an empty part, unchanged")
+        << QStringLiteral("'' x") << qsizetype(1) << qsizetype(1) << QStringLiteral("'' x");
+    QTest::newRow("the whole text") << QStringLiteral("\u05d0") << qsizetype(0) << qsizetype(1)
+                                    << QStringLiteral("\u2068\u05d0\u2069");
+    QTest::newRow("an override and an embedding: the isolate's end closes them")
+        << QStringLiteral("'\u202e1\u202b2' x") << qsizetype(1) << qsizetype(5)
+        << QStringLiteral("'\u2068\u202e1\u202b2\u2069' x");
+    QTest::newRow("isolates left open are closed first")
+        << QStringLiteral("'\u2066a\u2067b' x") << qsizetype(1) << qsizetype(5)
+        << QStringLiteral("'\u2068\u2066a\u2067b\u2069\u2069\u2069' x");
+    QTest::newRow("an isolate closed inside needs nothing more")
+        << QStringLiteral("'\u2068a\u2069' x") << qsizetype(1) << qsizetype(4)
+        << QStringLiteral("'\u2068\u2068a\u2069\u2069' x");
+    QTest::newRow("stray isolate ends get isolates of their own ahead")
+        << QStringLiteral("'\u2069a\u2069' x") << qsizetype(1) << qsizetype(4)
+        << QStringLiteral("'\u2068\u2068\u2068\u2069a\u2069\u2069' x");
+    QTest::newRow("a stray end after a closed isolate")
+        << QStringLiteral("'\u2066\u2069\u2069' x") << qsizetype(1) << qsizetype(4)
+        << QStringLiteral("'\u2068\u2068\u2066\u2069\u2069\u2069' x");
+    QTest::newRow("marks outside the part are not counted")
+        << QStringLiteral("\u2069'a'\u2066") << qsizetype(2) << qsizetype(3)
+        << QStringLiteral("\u2069'\u2068a\u2069'\u2066");
+}
+
+void TRulesTest::WithIsolatedQuoteIsolatesThePart()
+{
+    QFETCH(QString, Text);
+    QFETCH(qsizetype, Start);
+    QFETCH(qsizetype, End);
+    QFETCH(QString, Isolated);
+    QCOMPARE(WithIsolatedQuote(Text, Start, End), Isolated);
+}
+
+void TRulesTest::ReportTextPlacesTheQuote_data()
+{
+    const QString Rest = QStringLiteral("' n'est pas une valeur entière correcte.");
+    const auto Rejected = [&Rest](const QString& Text) { return QLatin1Char('\'') + Text + Rest; };
+    const qsizetype Half = ReportTextLimit / 2;
+    QTest::addColumn<QString>("Message");
+    QTest::addColumn<qsizetype>("Start");
+    QTest::addColumn<qsizetype>("End");
+    // What Text holds from the quote's start to its end.
+    QTest::addColumn<QString>("Quoted");
+    QTest::newRow("no quote") << QStringLiteral("Opération en virgule flottante incorrecte.") << qsizetype(0)
+                              << qsizetype(0) << QString();
+    QTest::newRow("shown whole, controls as their pictures")
+        << Rejected(QStringLiteral("a\nb")) << qsizetype(1) << qsizetype(4) << QStringLiteral("a\u240ab");
+    const QString Long = QString(Half, QLatin1Char('1')) + QString(1000, QLatin1Char('2')) + QString(Half, '3');
+    QTest::newRow("cut inside the quote: the ellipsis is quoted")
+        << Rejected(Long) << qsizetype(1) << qsizetype(1 + Long.size())
+        << QString(Half - 1, QLatin1Char('1')) + QChar(0x2026) + QString(Half - Rest.size(), QLatin1Char('3'));
+    const QString Before = QString(2 * ReportTextLimit, QLatin1Char('x'));
+    QTest::newRow("a quote in the kept end of the message")
+        << Before + QStringLiteral("'abc' y") << qsizetype(Before.size() + 1) << qsizetype(Before.size() + 4)
+        << QStringLiteral("abc");
+    QTest::newRow("a quote in the cut part only: the ellipsis stands for it")
+        << Before + QStringLiteral("'abc'") + Before << qsizetype(Before.size() + 1) << qsizetype(Before.size() + 4)
+        << QString(QChar(0x2026));
+    QTest::newRow("an empty quote, none") << Rejected(QString()) << qsizetype(1) << qsizetype(1) << QString();
+}
+
+void TRulesTest::ReportTextPlacesTheQuote()
+{
+    QFETCH(QString, Message);
+    QFETCH(qsizetype, Start);
+    QFETCH(qsizetype, End);
+    QFETCH(QString, Quoted);
+    const TReportText Report = ReportTextFor(Message, Start, End);
+    QVERIFY(0 <= Report.QuoteStart && Report.QuoteStart <= Report.QuoteEnd && Report.QuoteEnd <= Report.Text.size());
+    QCOMPARE(Report.Text.sliced(Report.QuoteStart, Report.QuoteEnd - Report.QuoteStart), Quoted);
+    if (Quoted.isEmpty())
+        QCOMPARE(Report.QuoteStart, 0);
+    // The text shown and the details do not depend on the quote.
+    QCOMPARE(Report.Text, ReportTextFor(Message).Text);
+    QCOMPARE(Report.Details, ReportTextFor(Message).Details);
 }
 
 QTEST_APPLESS_MAIN(TRulesTest)

@@ -2,12 +2,15 @@
 // three buttons, the reported errors, the output box's lines, the keys, the
 // layout and the end of the program.
 #include <QFontInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+
+#include <algorithm>
 
 #include "support/modalprobe.h"
 #include "support/tloopguard.h"
@@ -585,12 +588,19 @@ void TForm1Test::SmallWindowScrollsWithoutMovingControls()
 
 void TForm1Test::IconHoldsTheMainIconImages()
 {
-    const QIcon Icon = Form1->windowIcon();
-    QVERIFY(!Icon.isNull());
-    const QList<QSize> Sizes = Icon.availableSizes();
-    QVERIFY(Sizes.contains(QSize(16, 16)));
-    QVERIFY(Sizes.contains(QSize(32, 32)));
-    QVERIFY(!QApplication::windowIcon().isNull());
+    // The window's icon, which an X11 window manager reads from
+    // _NET_WM_ICON, and the application's: the main icon's 16 and 32
+    // pixel images, then the theme's larger ones, each drawn at its size.
+    const QList<QSize> Expected{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    for (const QIcon& Icon : {Form1->windowIcon(), QApplication::windowIcon()}) {
+        QList<QSize> Sizes = Icon.availableSizes();
+        std::sort(Sizes.begin(), Sizes.end(), [](const QSize& A, const QSize& B) { return A.width() < B.width(); });
+        QCOMPARE(Sizes, Expected);
+        for (const QSize& Size : Expected)
+            QCOMPARE(Icon.pixmap(Size).size(), Size);
+    }
+    // The main icon keeps its four images: two depths at each small size.
+    QCOMPARE(QImageReader(QStringLiteral(":/mainicon.ico")).imageCount(), 4);
 }
 
 void TForm1Test::ClosingEndsTheProgram_data()

@@ -1,6 +1,5 @@
 #include "tmemo.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,48 +9,21 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "boxkeys.h"
-#include "selectionvisibility.h"
-#include "tmemoaccessible.h"
+#include "../boxkeys.h"
+#include "memotext.h"
 
 namespace {
-
-// The document's own layout, which lays nothing out: the box finds its rows
-// itself, as far as it needs them, where any layout of Qt's would lay out
-// every line it is told of whole.
-class TNoLayout : public QAbstractTextDocumentLayout {
-public:
-    explicit TNoLayout(QTextDocument* Document)
-        : QAbstractTextDocumentLayout(Document)
-    {
-    }
-
-    void draw(QPainter* /*Painter*/, const PaintContext& /*Context*/) override { }
-    int hitTest(const QPointF& /*Point*/, Qt::HitTestAccuracy /*Accuracy*/) const override { return -1; }
-    int pageCount() const override { return 1; }
-    QSizeF documentSize() const override { return QSizeF(); }
-    QRectF frameBoundingRect(QTextFrame* /*Frame*/) const override { return QRectF(); }
-    QRectF blockBoundingRect(const QTextBlock& /*Block*/) const override { return QRectF(); }
-
-protected:
-    void documentChanged(int /*From*/, int /*Removed*/, int /*Added*/) override { }
-};
-
-// The caret's width, in pixels.
-constexpr int CaretWidth = 1;
 
 // How many characters around the caret an input method is shown of the
 // caret's line: enough for any composition, and never a whole line of a
@@ -91,44 +63,24 @@ QString MenuText(const char* Text, QKeySequence::StandardKey Key)
 
 } // namespace
 
+const TMemo::TAction TMemo::Actions[] = {
+    {QKeySequence::SelectAll, &TMemo::SelectAll},
+    {QKeySequence::Undo, &TMemo::Undo},
+    {QKeySequence::Redo, &TMemo::Redo},
+    {QKeySequence::Copy, &TMemo::Copy},
+    {QKeySequence::Cut, &TMemo::Cut},
+    {QKeySequence::Paste, &TMemo::Paste},
+    {QKeySequence::Delete, &TMemo::DeleteForward},
+};
+
 TMemo::TMemo(QWidget* Parent)
-    : QAbstractScrollArea(Parent)
-    , FDocument(new QTextDocument(this))
-    , FRows(FDocument)
-    , FCursor(FDocument)
+    : TMemoView(Parent)
 {
-    FDocument->setDocumentLayout(new TNoLayout(FDocument));
-    TMemoAccessible::Follow(this);
-    connect(FDocument, &QTextDocument::contentsChange, this, &TMemo::DocumentChanged);
-    // The desktop's blink rate may change, and the input box stops the
-    // blinking while it holds a long text.
-    connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, [this] {
-        if (hasFocus())
-            RestartBlink();
-    });
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
-    viewport()->setBackgroundRole(QPalette::Base);
-    viewport()->setAutoFillBackground(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    FollowLayoutDirection();
-    UpdateMetrics();
-    SetSelectionVisible(this, false);
-}
-
-void TMemo::FollowLayoutDirection()
-{
-    // Every line runs in the box's direction, whatever its letters, as in
-    // Qt's own text boxes: right-to-left words in a left-to-right box keep
-    // their order and the box its alignment.
-    QTextOption Option = FDocument->defaultTextOption();
-    Option.setTextDirection(layoutDirection());
-    FDocument->setDefaultTextOption(Option);
-    FRows.Forget(0, FDocument->characterCount());
 }
 
 TMemo::~TMemo() = default;
@@ -138,244 +90,9 @@ TMemoLines TMemo::Lines()
     return TMemoLines(this);
 }
 
-QString TMemo::Text() const
-{
-    return FDocument->toPlainText();
-}
-
-void TMemo::SetText(const QString& Text)
-{
-    FDocument->setPlainText(Text);
-    FTop = {0, 0};
-    FStickyX.reset();
-    MoveCaret(QTextCursor(FDocument), false);
-}
-
-void TMemo::SetTextCursor(const QTextCursor& Cursor)
-{
-    assert(Cursor.document() == FDocument);
-    FStickyX.reset();
-    MoveCaret(Cursor, false);
-}
-
 void TMemo::InsertText(const QString& Text)
 {
     TypeText(Text);
-}
-
-std::pair<int, int> TMemo::RowSpanAt(int Position)
-{
-    const QTextBlock Block = FDocument->findBlock(Position);
-    assert(Block.isValid());
-    const std::optional<TMemoRow> Row = Rows().Row(Block, Rows().RowOf(Block, Position - Block.position()));
-    assert(Row);
-    const int Start = Block.position() + Row->Start;
-    return {Start, Start + Row->Length};
-}
-
-TMemo::TRowRef TMemo::Top()
-{
-    const int Blocks = FDocument->blockCount();
-    if (FTop.Block >= Blocks)
-        FTop = {Blocks - 1, 0};
-    const QTextBlock Block = FDocument->findBlockByNumber(FTop.Block);
-    if (FTop.Row > 0 && !Rows().Row(Block, FTop.Row))
-        FTop.Row = Rows().Count(Block) - 1;
-    return FTop;
-}
-
-std::optional<TMemo::TRowRef> TMemo::NextRow(TRowRef Row)
-{
-    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    if (Rows().Row(Block, Row.Row + 1))
-        return TRowRef{Row.Block, Row.Row + 1};
-    if (Block.next().isValid())
-        return TRowRef{Row.Block + 1, 0};
-    return std::nullopt;
-}
-
-std::optional<TMemo::TRowRef> TMemo::PreviousRow(TRowRef Row)
-{
-    if (Row.Row > 0)
-        return TRowRef{Row.Block, Row.Row - 1};
-    if (Row.Block == 0)
-        return std::nullopt;
-    return TRowRef{Row.Block - 1, Rows().Count(FDocument->findBlockByNumber(Row.Block - 1)) - 1};
-}
-
-bool TMemo::Holds(TRowRef Row, int Position)
-{
-    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
-    assert(Span);
-    const int Start = Block.position() + Span->Start;
-    const int End = Start + Span->Length;
-    // A position where one row ends and the next starts shows at the next
-    // one's start; the line's end shows at its last row's end.
-    return (Start <= Position && Position < End) || (Position == End && End == Block.position() + Block.length() - 1);
-}
-
-TMemo::TRowRef TMemo::RowAt(int Position)
-{
-    const QTextBlock Block = FDocument->findBlock(Position);
-    assert(Block.isValid());
-    return {Block.blockNumber(), Rows().RowOf(Block, Position - Block.position())};
-}
-
-qreal TMemo::TopY()
-{
-    const TRowRef First = Top();
-    return First.Block == 0 && First.Row == 0 ? FDocument->documentMargin() : 0;
-}
-
-int TMemo::FullRows()
-{
-    return std::max(1, static_cast<int>((viewport()->height() - TopY()) / FRowHeight));
-}
-
-std::unique_ptr<QTextLayout> TMemo::LayOutRow(TRowRef Row, int& RowStart, int PreeditAt)
-{
-    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
-    assert(Span);
-    RowStart = Block.position() + Span->Start;
-    auto Layout =
-        std::make_unique<QTextLayout>(TMemoRows::Text(Block, Span->Start, Span->Start + Span->Length), Rows().Font());
-    Layout->setCacheEnabled(true);
-    QTextOption Option = Rows().RowOption(Block);
-    if (PreeditAt >= 0 && !FPreedit.isEmpty()) {
-        Layout->setPreeditArea(PreeditAt - RowStart, FPreedit);
-        Option.setWrapMode(QTextOption::NoWrap);
-    }
-    // Laid out wrapped, as when its rows were found, the row fits in one
-    // line, with the spaces it ends on hanging past its edge as Qt hangs
-    // them; should it not, it is laid out unwrapped rather than cut.
-    for (const QTextOption::WrapMode Mode : {Option.wrapMode(), QTextOption::NoWrap}) {
-        Option.setWrapMode(Mode);
-        Layout->setTextOption(Option);
-        Layout->beginLayout();
-        QTextLine Line = Layout->createLine();
-        if (Line.isValid()) {
-            Line.setLeadingIncluded(true);
-            Line.setLineWidth(Rows().Width());
-            Line.setPosition(QPointF(0, 0));
-        }
-        const bool Whole = !Line.isValid() || Mode == QTextOption::NoWrap || Line.textLength() == Layout->text().size();
-        Layout->endLayout();
-        if (Whole)
-            break;
-    }
-    return Layout;
-}
-
-int TMemo::PositionInRow(TRowRef Row, qreal X)
-{
-    int Start = 0;
-    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
-    const QTextLine Line = Layout->lineAt(0);
-    const int Length = static_cast<int>(Layout->text().size());
-    int Offset = Line.isValid() ? Line.xToCursor(X) : 0;
-    // Past the end of a row that wraps at a space, the caret goes before
-    // the space: the position after it is the next row's start, and shows
-    // there.
-    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
-    const bool LastOfLine = !Rows().Row(Block, Row.Row + 1);
-    if (!LastOfLine && Offset >= Length && Length > 0 && Layout->text().back().isSpace())
-        Offset = Length - 1;
-    return Start + std::clamp(Offset, 0, Length);
-}
-
-int TMemo::PositionAt(const QPoint& Point)
-{
-    TRowRef Row = Top();
-    const int Down = static_cast<int>(std::floor((Point.y() - TopY()) / FRowHeight));
-    // Invariant: Row is Step rows below the top row; the walk stops at the
-    // last row of the text or of the view.
-    const int Shown = FullRows();
-    for (int Step = 0; Step < std::min(Down, Shown); ++Step) {
-        const std::optional<TRowRef> Next = NextRow(Row);
-        if (!Next)
-            break;
-        Row = *Next;
-    }
-    return PositionInRow(Row, Point.x() - FDocument->documentMargin());
-}
-
-QRect TMemo::PositionRect(int Position)
-{
-    if (Position < 0 || Position >= FDocument->characterCount())
-        return QRect();
-    std::optional<TRowRef> Row = Top();
-    // Invariant: Y is the top edge of Row; the walk ends past the view.
-    for (qreal Y = TopY(); Row && Y < viewport()->height(); Y += FRowHeight, Row = NextRow(*Row)) {
-        if (Holds(*Row, Position)) {
-            int Start = 0;
-            const std::unique_ptr<QTextLayout> Layout = LayOutRow(*Row, Start);
-            const qreal X = Layout->lineAt(0).cursorToX(Position - Start);
-            return QRectF(FDocument->documentMargin() + X, Y, CaretWidth, FRowHeight).toAlignedRect();
-        }
-    }
-    return QRect();
-}
-
-void TMemo::EnsureCaretVisible()
-{
-    const TRowRef Caret = RowAt(FCursor.position());
-    const TRowRef First = Top();
-    if (Caret.Block < First.Block || (Caret.Block == First.Block && Caret.Row < First.Row)) {
-        FTop = Caret;
-        Repaint();
-        return;
-    }
-    // Invariant: Row is Below rows below the top row, and not past the
-    // caret's; the caret's row is at most FullRows() - 1 rows down when it
-    // shows whole.
-    TRowRef Row = First;
-    const int Shown = FullRows();
-    int Below = 0;
-    while ((Row.Block != Caret.Block || Row.Row != Caret.Row) && Below < Shown) {
-        Row = *NextRow(Row);
-        ++Below;
-    }
-    if (Below < Shown)
-        return;
-    // Scrolled, the view shows one more row whole or not: the top margin
-    // is gone. Count back from the caret's row.
-    const int ShownScrolled = std::max(1, static_cast<int>(viewport()->height() / FRowHeight));
-    TRowRef NewTop = Caret;
-    // Invariant: NewTop is Step rows above the caret's row.
-    for (int Step = 0; Step < ShownScrolled - 1; ++Step)
-        NewTop = *PreviousRow(NewTop);
-    FTop = NewTop;
-    Repaint();
-}
-
-void TMemo::ScrollRows(int Rows)
-{
-    // Invariant: FTop has moved by Step rows; the text's first row never
-    // goes below the top, nor its last row above the bottom row shown.
-    for (int Step = 0; Step < std::abs(Rows); ++Step) {
-        const TRowRef First = Top();
-        if (Rows < 0) {
-            const std::optional<TRowRef> Up = PreviousRow(First);
-            if (!Up)
-                break;
-            FTop = *Up;
-        } else {
-            const std::optional<TRowRef> Down = NextRow(First);
-            if (!Down)
-                break;
-            // The row that would come into view at the bottom must exist.
-            std::optional<TRowRef> Last = Down;
-            const int Shown = std::max(1, static_cast<int>(viewport()->height() / FRowHeight));
-            for (int Row = 1; Row < Shown && Last; ++Row)
-                Last = NextRow(*Last);
-            if (!Last)
-                break;
-            FTop = *Down;
-        }
-    }
-    Repaint();
 }
 
 QMenu* TMemo::CreateStandardContextMenu()
@@ -406,15 +123,13 @@ QMenu* TMemo::CreateStandardContextMenu()
 void TMemo::Undo()
 {
     FDocument->undo(&FCursor);
-    FStickyX.reset();
-    MoveCaret(FCursor, true);
+    SetCaret(FCursor.anchor(), FCursor.position(), TCaretMode::Extend, true);
 }
 
 void TMemo::Redo()
 {
     FDocument->redo(&FCursor);
-    FStickyX.reset();
-    MoveCaret(FCursor, true);
+    SetCaret(FCursor.anchor(), FCursor.position(), TCaretMode::Extend, true);
 }
 
 void TMemo::Copy()
@@ -438,10 +153,7 @@ void TMemo::Paste()
 
 void TMemo::SelectAll()
 {
-    QTextCursor Cursor = FCursor;
-    Cursor.select(QTextCursor::Document);
-    MoveCaret(Cursor, false);
-    ShareSelection();
+    SetCaret(0, TextLength(FDocument), TCaretMode::Select, false);
 }
 
 void TMemo::InsertFromMimeData(const QMimeData* Source)
@@ -469,8 +181,7 @@ void TMemo::Replace(int From, int To, const QString& Text, bool Typing)
     Cursor.setPosition(To, QTextCursor::KeepAnchor);
     Cursor.insertText(Text);
     Cursor.endEditBlock();
-    FStickyX.reset();
-    MoveCaret(Cursor, true);
+    SetCaret(Cursor.position(), TCaretMode::Move, true);
     FTypingRun = Typing;
 }
 
@@ -490,7 +201,7 @@ int TMemo::CharacterStep(int Position, bool Forward)
     constexpr int Reach = 64;
     const int From = std::max(0, InBlock - Reach);
     const int To = std::min(Length, InBlock + Reach);
-    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, TMemoRows::Text(Block, From, To));
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, LineText(Block, From, To));
     Finder.setPosition(InBlock - From);
     const qsizetype Step = Forward ? Finder.toNextBoundary() : Finder.toPreviousBoundary();
     if (Step < 0)
@@ -515,80 +226,7 @@ void TMemo::MoveByCharacter(bool Forward, bool Select)
         Position = Forward ? FCursor.selectionEnd() : FCursor.selectionStart();
     else
         Position = CharacterStep(Position, Forward);
-    QTextCursor Cursor = FCursor;
-    PlaceCursor(Cursor, Position, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    FStickyX.reset();
-    MoveCaret(Cursor, true);
-    if (Select)
-        ShareSelection();
-}
-
-void TMemo::ShareSelection()
-{
-    QClipboard* Clipboard = QGuiApplication::clipboard();
-    if (FCursor.hasSelection() && Clipboard->supportsSelection())
-        Clipboard->setText(FCursor.selection().toPlainText(), QClipboard::Selection);
-}
-
-void TMemo::MoveCaret(const QTextCursor& Cursor, bool Follow)
-{
-    FCursor = Cursor;
-    FTypingRun = false;
-    if (Follow)
-        EnsureCaretVisible();
-    RestartBlink();
-    Repaint();
-    updateMicroFocus();
-    emit CaretChanged();
-}
-
-void TMemo::RestartBlink()
-{
-    FCaretLit = true;
-    const int Flash = QGuiApplication::styleHints()->cursorFlashTime();
-    if (hasFocus() && Flash > 0)
-        FBlink.start(Flash / 2, this);
-    else
-        FBlink.stop();
-}
-
-void TMemo::Repaint()
-{
-    viewport()->update();
-}
-
-void TMemo::UpdateMetrics()
-{
-    // The viewport fills the box inside its frame; its own size lags
-    // behind while the box is hidden.
-    const qreal Width = std::max<qreal>(1, contentsRect().width() - 2 * FDocument->documentMargin());
-    if (font() == FRows.Font() && Width == FRows.Width())
-        return;
-    FRows.SetMetrics(font(), Width);
-    QTextLayout Probe(QStringLiteral(" "), font());
-    Probe.beginLayout();
-    QTextLine Line = Probe.createLine();
-    Line.setLeadingIncluded(true);
-    Line.setLineWidth(Width);
-    Probe.endLayout();
-    FRowHeight = std::max<qreal>(1, Line.height());
-}
-
-void TMemo::DocumentChanged(int From, int /*Removed*/, int Added)
-{
-    Rows().Forget(From, Added);
-    Repaint();
-    updateMicroFocus();
-    emit CaretChanged();
-}
-
-qreal TMemo::CaretX()
-{
-    const int Position = FCursor.position();
-    const TRowRef Row = RowAt(Position);
-    int Start = 0;
-    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
-    return Layout->lineAt(0).cursorToX(Position - Start);
+    SetCaret(Position, Select ? TCaretMode::Select : TCaretMode::Move, true);
 }
 
 void TMemo::MoveVertically(int Rows, bool Select)
@@ -603,9 +241,7 @@ void TMemo::MoveVertically(int Rows, bool Select)
             break;
         Row = *Next;
     }
-    QTextCursor Cursor = FCursor;
-    PlaceCursor(Cursor, PositionInRow(Row, X), Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    MoveCaret(Cursor, true);
+    SetCaret(PositionInRow(Row, X), Select ? TCaretMode::Select : TCaretMode::Move, true);
     FStickyX = X;
 }
 
@@ -617,15 +253,11 @@ void TMemo::MoveToRowEdge(bool End, bool Select)
         Position = Stop;
         // A row that wraps at a space ends before it, as the caret after it
         // shows at the next row's start.
-        const QTextBlock Block = FDocument->findBlock(Start);
-        const bool LastOfLine = Stop == Block.position() + Block.length() - 1;
+        const bool LastOfLine = Stop == LineEnd(FDocument->findBlock(Start));
         if (!LastOfLine && Stop > Start && FDocument->characterAt(Stop - 1).isSpace())
             Position = Stop - 1;
     }
-    QTextCursor Cursor = FCursor;
-    PlaceCursor(Cursor, Position, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    FStickyX.reset();
-    MoveCaret(Cursor, true);
+    SetCaret(Position, Select ? TCaretMode::Select : TCaretMode::Move, true);
 }
 
 bool TMemo::HandleStandardKey(QKeyEvent* Event)
@@ -634,10 +266,7 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     const auto Move = [this](QTextCursor::MoveOperation Operation, bool Select) {
         QTextCursor Cursor = FCursor;
         Cursor.movePosition(Operation, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-        FStickyX.reset();
-        MoveCaret(Cursor, true);
-        if (Select)
-            ShareSelection();
+        SetCaret(Cursor.position(), Select ? TCaretMode::Select : TCaretMode::Move, true);
     };
     const auto Erase = [this](QTextCursor::MoveOperation Operation) {
         if (!FCursor.hasSelection())
@@ -660,18 +289,6 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
             return true;
         }
     }
-    const struct {
-        Key::StandardKey Sequence;
-        void (TMemo::*Action)();
-    } Actions[] = {
-        {Key::SelectAll, &TMemo::SelectAll},
-        {Key::Undo, &TMemo::Undo},
-        {Key::Redo, &TMemo::Redo},
-        {Key::Copy, &TMemo::Copy},
-        {Key::Cut, &TMemo::Cut},
-        {Key::Paste, &TMemo::Paste},
-        {Key::Delete, &TMemo::DeleteForward},
-    };
     for (const auto& Entry : Actions) {
         if (Event->matches(Entry.Sequence)) {
             (this->*Entry.Action)();
@@ -777,14 +394,14 @@ bool TMemo::event(QEvent* Event)
     // The box's own keys come to it before any shortcut of the window.
     if (Event->type() == QEvent::ShortcutOverride) {
         auto* Key = static_cast<QKeyEvent*>(Event);
-        if (IsTyping(Key) || Key->matches(QKeySequence::Copy) || Key->matches(QKeySequence::Paste) ||
-            Key->matches(QKeySequence::Cut) || Key->matches(QKeySequence::Undo) || Key->matches(QKeySequence::Redo) ||
-            Key->matches(QKeySequence::SelectAll)) {
+        const bool Action = std::any_of(std::begin(Actions), std::end(Actions),
+                                        [Key](const TAction& Entry) { return Key->matches(Entry.Sequence); });
+        if (IsTyping(Key) || Action) {
             Event->accept();
             return true;
         }
     }
-    return QAbstractScrollArea::event(Event);
+    return TMemoView::event(Event);
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* Event)
@@ -832,110 +449,32 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery Query) const
     case Qt::ImAnchorPosition:
         return std::clamp(FCursor.anchor() - Block.position() - From, 0, 2 * SurroundingReach);
     case Qt::ImSurroundingText:
-        return TMemoRows::Text(Block, From, std::min(Block.length() - 1, InBlock + SurroundingReach));
+        return LineText(Block, From, std::min(Block.length() - 1, InBlock + SurroundingReach));
     case Qt::ImCurrentSelection:
         return FCursor.selectedText().left(2 * SurroundingReach);
     default:
-        return QAbstractScrollArea::inputMethodQuery(Query);
+        return TMemoView::inputMethodQuery(Query);
     }
-}
-
-void TMemo::paintEvent(QPaintEvent* Event)
-{
-    QPainter Painter(viewport());
-    Painter.setPen(palette().color(QPalette::Text));
-    const qreal Left = FDocument->documentMargin();
-    const int SelectionStart = FCursor.selectionStart();
-    const int SelectionEnd = FCursor.selectionEnd();
-    const bool ShowCaret = hasFocus() && FCaretLit;
-    const int Caret = FCursor.position();
-    const QRect Exposed = Event->rect();
-    std::optional<TRowRef> Row = Top();
-    // Invariant: Y is the top edge of Row; rows are painted down to the
-    // view's bottom or the text's last row.
-    for (qreal Y = TopY(); Row && Y < viewport()->height(); Y += FRowHeight, Row = NextRow(*Row)) {
-        if (Y + FRowHeight < Exposed.top() || Y > Exposed.bottom() + 1)
-            continue;
-        const bool HoldsCaret = Holds(*Row, Caret);
-        int Start = 0;
-        // The text an input method is composing shows at the caret.
-        const std::unique_ptr<QTextLayout> Layout = LayOutRow(*Row, Start, HoldsCaret ? Caret : -1);
-        const int Length = static_cast<int>(Layout->text().size());
-        QList<QTextLayout::FormatRange> Selections;
-        const int From = std::max(SelectionStart, Start) - Start;
-        const int To = std::min(SelectionEnd, Start + Length) - Start;
-        if (From < To) {
-            QTextLayout::FormatRange Range;
-            Range.start = From;
-            Range.length = To - From;
-            Range.format.setBackground(palette().brush(QPalette::Highlight));
-            Range.format.setForeground(palette().brush(QPalette::HighlightedText));
-            Selections << Range;
-        }
-        Layout->draw(&Painter, QPointF(Left, Y), Selections);
-        if (ShowCaret && HoldsCaret)
-            Layout->drawCursor(&Painter, QPointF(Left, Y), Caret - Start + FPreeditCaret, CaretWidth);
-        if (FDropAt && Holds(*Row, *FDropAt))
-            Layout->drawCursor(&Painter, QPointF(Left, Y), *FDropAt - Start, CaretWidth);
-    }
-}
-
-void TMemo::resizeEvent(QResizeEvent* Event)
-{
-    QAbstractScrollArea::resizeEvent(Event);
-    UpdateMetrics();
-    Repaint();
-}
-
-void TMemo::changeEvent(QEvent* Event)
-{
-    QAbstractScrollArea::changeEvent(Event);
-    if (Event->type() == QEvent::FontChange)
-        UpdateMetrics();
-    else if (Event->type() == QEvent::LayoutDirectionChange)
-        FollowLayoutDirection();
-    Repaint();
-}
-
-void TMemo::focusInEvent(QFocusEvent* Event)
-{
-    QAbstractScrollArea::focusInEvent(Event);
-    SetSelectionVisible(this, true);
-    RestartBlink();
-    Repaint();
-}
-
-void TMemo::focusOutEvent(QFocusEvent* Event)
-{
-    QAbstractScrollArea::focusOutEvent(Event);
-    SetSelectionVisible(this, false);
-    FBlink.stop();
-    Repaint();
 }
 
 void TMemo::timerEvent(QTimerEvent* Event)
 {
-    if (Event->timerId() == FBlink.timerId()) {
-        FCaretLit = !FCaretLit;
-        viewport()->update(PositionRect(FCursor.position()).adjusted(-1, 0, 1, 0));
-    } else if (Event->timerId() == FTripleClick.timerId()) {
+    if (Event->timerId() == FTripleClick.timerId())
         FTripleClick.stop();
-    } else {
-        QAbstractScrollArea::timerEvent(Event);
-    }
+    else
+        TMemoView::timerEvent(Event);
 }
 
 void TMemo::mousePressEvent(QMouseEvent* Event)
 {
     const QPoint Point = Event->position().toPoint();
     if (Event->button() == Qt::LeftButton) {
-        QTextCursor Cursor = FCursor;
         if (FTripleClick.isActive() &&
             (Point - FTripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
             // A third click selects the whole line.
             FTripleClick.stop();
-            Cursor.movePosition(QTextCursor::StartOfBlock);
-            Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            const QTextBlock Block = FCursor.block();
+            SetCaret(Block.position(), LineEnd(Block), TCaretMode::Extend, true);
         } else {
             const bool Extend = Event->modifiers() & Qt::ShiftModifier;
             const int Position = PositionAt(Point);
@@ -947,11 +486,9 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
                 Event->accept();
                 return;
             }
-            PlaceCursor(Cursor, Position, Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            SetCaret(Position, Extend ? TCaretMode::Extend : TCaretMode::Move, true);
             FSelectingWithMouse = true;
         }
-        FStickyX.reset();
-        MoveCaret(Cursor, true);
         Event->accept();
     } else if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         // X11's middle click pastes the selection where it clicks.
@@ -985,9 +522,7 @@ void TMemo::mouseMoveEvent(QMouseEvent* Event)
         ScrollRows(-1);
     else if (Point.y() >= viewport()->height())
         ScrollRows(1);
-    QTextCursor Cursor = FCursor;
-    PlaceCursor(Cursor, PositionAt(Point), QTextCursor::KeepAnchor);
-    MoveCaret(Cursor, false);
+    SetCaret(PositionAt(Point), TCaretMode::Extend, false);
     Event->accept();
 }
 
@@ -995,11 +530,9 @@ void TMemo::mouseReleaseEvent(QMouseEvent* Event)
 {
     if (Event->button() == Qt::LeftButton && FDragFrom) {
         // A click on the selection that dragged nothing places the caret.
-        QTextCursor Cursor = FCursor;
-        PlaceCursor(Cursor, PositionAt(*FDragFrom));
+        const int Position = PositionAt(*FDragFrom);
         FDragFrom.reset();
-        FStickyX.reset();
-        MoveCaret(Cursor, true);
+        SetCaret(Position, TCaretMode::Move, true);
         Event->accept();
         return;
     }
@@ -1022,9 +555,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event)
     QTextCursor Cursor = FCursor;
     PlaceCursor(Cursor, PositionAt(Point));
     Cursor.select(QTextCursor::WordUnderCursor);
-    FStickyX.reset();
-    MoveCaret(Cursor, true);
-    ShareSelection();
+    SetCaret(Cursor.anchor(), Cursor.position(), TCaretMode::Select, true);
     FTripleClickPoint = Point;
     FTripleClick.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
     Event->accept();
@@ -1123,8 +654,7 @@ void TMemo::dropEvent(QDropEvent* Event)
     Cursor.setPosition(At, QTextCursor::KeepAnchor);
     Cursor.endEditBlock();
     setFocus(Qt::MouseFocusReason);
-    FStickyX.reset();
-    MoveCaret(Cursor, true);
+    SetCaret(Cursor.anchor(), Cursor.position(), TCaretMode::Extend, true);
     Event->acceptProposedAction();
 }
 

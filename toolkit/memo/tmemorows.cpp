@@ -10,6 +10,8 @@
 #include <cassert>
 #include <vector>
 
+#include "memotext.h"
+
 // The rows found so far of one line, kept with the line itself.
 class TMemoRows::TBlockRows : public QTextBlockUserData {
 public:
@@ -43,36 +45,6 @@ bool HasBreakInside(const QString& Text)
 }
 
 } // namespace
-
-QString TMemoRows::Text(const QTextBlock& Block, int From, int To)
-{
-    assert(0 <= From && From <= To && To < Block.length());
-    QString Text;
-    Text.reserve(To - From);
-    // The pieces of the line that hold part of the stretch, read piece by
-    // piece: a cursor would have Qt analyse the whole line first.
-    // Invariant: Text holds the stretch's characters before Piece.
-    for (QTextBlock::iterator Piece = Block.begin(); !Piece.atEnd() && Text.size() < To - From; ++Piece) {
-        const QTextFragment Fragment = Piece.fragment();
-        const int Start = Fragment.position() - Block.position();
-        const int End = Start + Fragment.length();
-        if (End <= From || Start >= To)
-            continue;
-        const int Skip = std::max(From - Start, 0);
-        const int Take = std::min(End, To) - Start - Skip;
-        // Qt hands a piece out only whole, by copy: a piece much longer
-        // than the stretch is read character by character instead.
-        if (Fragment.length() <= 4 * Take + 64) {
-            Text += QStringView(Fragment.text()).mid(Skip, Take);
-        } else {
-            const QTextDocument* Document = Block.document();
-            // Invariant: Text holds the piece's characters before Position.
-            for (int Position = Fragment.position() + Skip; Position < Fragment.position() + Skip + Take; ++Position)
-                Text += Document->characterAt(Position);
-        }
-    }
-    return Text;
-}
 
 TMemoRows::TMemoRows(const QTextDocument* Document)
     : FDocument(Document)
@@ -151,7 +123,7 @@ void TMemoRows::Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted)
     for (;;) {
         const int To = std::min(Length, From + Window);
         const bool ToEnd = To == Length;
-        const QString Text = TMemoRows::Text(Block, From, To);
+        const QString Text = LineText(Block, From, To);
         Option.setWrapMode(HasBreakInside(Text) ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                 : QTextOption::WrapAnywhere);
         QTextLayout Layout(Text, FFont);
@@ -231,13 +203,4 @@ QTextOption TMemoRows::RowOption(const QTextBlock& Block) const
     const auto* Rows = static_cast<const TBlockRows*>(Block.userData());
     Option.setTextDirection(Rows != nullptr ? Rows->Direction : Block.textDirection());
     return Option;
-}
-
-void PlaceCursor(QTextCursor& Cursor, int Position, QTextCursor::MoveMode Mode)
-{
-    // Qt skips that analysis inside an edit block; an edit block that
-    // changes nothing leaves the document and its undo history as they were.
-    Cursor.beginEditBlock();
-    Cursor.setPosition(Position, Mode);
-    Cursor.endEditBlock();
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QFont>
-#include <QTextCursor>
 #include <QTextOption>
 
 #include <optional>
@@ -68,11 +67,6 @@ public:
     // The width of a row, in pixels.
     qreal Width() const { return FWidth; }
 
-    // The text of Block from From to To (from the block's start, From <= To
-    // <= its length without the line break), read without copying the rest
-    // of the line.
-    static QString Text(const QTextBlock& Block, int From, int To);
-
 private:
     class TBlockRows;
 
@@ -92,9 +86,3 @@ private:
     // found under.
     quint64 FGeneration = 1;
 };
-
-// Moves Cursor to Position (a position in its document) as
-// QTextCursor::setPosition does with Mode, without the analysis of the
-// whole line that Qt makes to remember the caret's x: for a line of a
-// million characters that costs about 10 ms on each move.
-void PlaceCursor(QTextCursor& Cursor, int Position, QTextCursor::MoveMode Mode = QTextCursor::MoveAnchor);

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class TMemo;
+class TMemoView;
 
 // A handle on a box's lines; it holds no text of its own. A line is a row
 // as the box shows it: a line wider than the box, wrapped, counts as two or
@@ -14,7 +14,7 @@ class TMemo;
 class TMemoLines {
 public:
     // A handle on the lines of Box, which must outlive it.
-    explicit TMemoLines(TMemo* Box);
+    explicit TMemoLines(TMemoView* Box);
 
     // The number of rows the box shows; an empty box shows one.
     int Count() const;
@@ -36,5 +36,5 @@ private:
     // break excluded, or nothing when there is no such row.
     std::optional<QTextCursor> SelectRow(int Index) const;
 
-    TMemo* FBox;
+    TMemoView* FBox;
 };

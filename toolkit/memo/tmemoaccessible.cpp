@@ -9,10 +9,9 @@
 #include <algorithm>
 #include <cassert>
 #include <utility>
-#include <vector>
 
-#include "tmemo.h"
-#include "tmemorows.h"
+#include "memotext.h"
+#include "tmemoview.h"
 
 namespace {
 
@@ -26,200 +25,17 @@ constexpr int PieceReach = 4096;
 // its joiners and modifiers.
 constexpr int GraphemeReach = 64;
 
-// The length of Document's text, without its closing paragraph mark.
-int TextLength(const QTextDocument* Document)
-{
-    return Document->characterCount() - 1;
-}
-
-// The text of Document from Start to End (0 <= Start <= End <= its
-// length), its line breaks as "\n", read line by line without copying
-// anything outside the range.
-QString DocumentText(const QTextDocument* Document, int Start, int End)
-{
-    assert(0 <= Start && Start <= End && End <= TextLength(Document));
-    QString Result;
-    Result.reserve(End - Start);
-    // Invariant: Result holds the text from Start up to Block's start (or
-    // from Start, in Start's own block); the walk ends at the first block
-    // starting at or past End.
-    for (QTextBlock Block = Document->findBlock(Start); Block.isValid() && Block.position() < End;
-         Block = Block.next()) {
-        const int BlockStart = Block.position();
-        const int BlockEnd = BlockStart + Block.length() - 1;
-        const int From = std::max(Start, BlockStart) - BlockStart;
-        const int To = std::min(End, BlockEnd) - BlockStart;
-        if (From < To)
-            Result += TMemoRows::Text(Block, From, To);
-        if (End > BlockEnd)
-            Result += QLatin1Char('\n');
-    }
-    return Result;
-}
-
-// Tells screen readers what changes in a memo, while one listens: the
-// text's changes, then the caret's move and the selection's change. The
-// news is told once the program is back in its event loop, when the memo
-// has followed every change: whoever it reaches then finds the memo up to
-// date, and the changes of one step come in their order, joined where they
-// touch (replacing the whole text clears it and then inserts: one
-// replacement), before the caret's last move.
-class TChangeTeller : public QObject {
-public:
-    explicit TChangeTeller(TMemo* Memo)
-        : QObject(Memo)
-        , FMemo(Memo)
-        , FLength(TextLength(Memo->Document()))
-    {
-        assert(Memo != nullptr);
-        Remember();
-        connect(Memo->Document(), &QTextDocument::contentsChange, this, &TChangeTeller::Note);
-        connect(Memo, &TMemo::CaretChanged, this, &TChangeTeller::NoteCaret);
-    }
-
-private:
-    // A change of the text: Removed characters at From gave way to Inserted.
-    struct TChange {
-        int From;
-        int Removed;
-        QString Inserted;
-    };
-
-    // Notes the change of Removed characters at From into Added ones, as
-    // the document reports it (counting its closing paragraph mark when it
-    // was cleared or its whole text replaced).
-    void Note(int From, int Removed, int Added)
-    {
-        const int OldLength = FLength;
-        FLength = TextLength(FMemo->Document());
-        if (!QAccessible::isActive())
-            return;
-        TChange Change;
-        Change.From = std::clamp(From, 0, std::min(OldLength, FLength));
-        Change.Removed = std::clamp(Removed, 0, OldLength - Change.From);
-        const int Inserted = std::clamp(Added, 0, FLength - Change.From);
-        Change.Inserted = DocumentText(FMemo->Document(), Change.From, Change.From + Inserted);
-        if (Change.Removed == 0 && Change.Inserted.isEmpty())
-            return;
-        if (!FChanges.empty()) {
-            TChange& Last = FChanges.back();
-            // Typed on after the last insertion: the insertion goes on.
-            if (Change.Removed == 0 && Change.From == Last.From + Last.Inserted.size()) {
-                Last.Inserted += Change.Inserted;
-                Change.Inserted.clear();
-                Schedule();
-                return;
-            }
-            // Put where the last change removed text and inserted none:
-            // one replacement.
-            if (Change.From == Last.From && Last.Inserted.isEmpty()) {
-                Last.Removed += Change.Removed;
-                Last.Inserted = std::move(Change.Inserted);
-                Schedule();
-                return;
-            }
-        }
-        FChanges.push_back(std::move(Change));
-        Schedule();
-    }
-
-    // Notes that the caret or the selection may have moved.
-    void NoteCaret()
-    {
-        if (QAccessible::isActive())
-            Schedule();
-        else
-            Remember();
-    }
-
-    // Has Tell run once the program is back in its event loop.
-    void Schedule()
-    {
-        if (FScheduled)
-            return;
-        FScheduled = true;
-        QMetaObject::invokeMethod(this, &TChangeTeller::Tell, Qt::QueuedConnection);
-    }
-
-    // Tells the changes noted, in their order (the removed text is gone:
-    // it is told as that many spaces), then the caret's move and the
-    // selection's change since last told.
-    void Tell()
-    {
-        FScheduled = false;
-        std::vector<TChange> Changes;
-        Changes.swap(FChanges);
-        const QTextCursor Cursor = FMemo->TextCursor();
-        const bool Moved = Cursor.position() != FPosition;
-        // An empty selection goes along with the caret: only a selection
-        // made, changed or taken away is news.
-        const bool Reselected = Cursor.hasSelection() != FSelected ||
-            (FSelected && (Cursor.selectionStart() != FSelectionStart || Cursor.selectionEnd() != FSelectionEnd));
-        Remember();
-        if (!QAccessible::isActive())
-            return;
-        for (const TChange& Change : Changes) {
-            const QString Removed(Change.Removed, QLatin1Char(' '));
-            if (Change.Removed > 0 && !Change.Inserted.isEmpty()) {
-                QAccessibleTextUpdateEvent Event(FMemo, Change.From, Removed, Change.Inserted);
-                QAccessible::updateAccessibility(&Event);
-            } else if (Change.Removed > 0) {
-                QAccessibleTextRemoveEvent Event(FMemo, Change.From, Removed);
-                QAccessible::updateAccessibility(&Event);
-            } else {
-                QAccessibleTextInsertEvent Event(FMemo, Change.From, Change.Inserted);
-                QAccessible::updateAccessibility(&Event);
-            }
-        }
-        if (Moved) {
-            QAccessibleTextCursorEvent Event(FMemo, Cursor.position());
-            QAccessible::updateAccessibility(&Event);
-        }
-        if (Reselected) {
-            QAccessibleTextSelectionEvent Event(FMemo, Cursor.selectionStart(), Cursor.selectionEnd());
-            Event.setCursorPosition(Cursor.position());
-            QAccessible::updateAccessibility(&Event);
-        }
-    }
-
-    // Takes the caret and selection as they are now for the ones told.
-    void Remember()
-    {
-        const QTextCursor Cursor = FMemo->TextCursor();
-        FPosition = Cursor.position();
-        FSelected = Cursor.hasSelection();
-        FSelectionStart = Cursor.selectionStart();
-        FSelectionEnd = Cursor.selectionEnd();
-    }
-
-    TMemo* FMemo;
-    // The text's length, as last reported.
-    int FLength;
-    int FPosition = 0;
-    bool FSelected = false;
-    int FSelectionStart = 0;
-    int FSelectionEnd = 0;
-    std::vector<TChange> FChanges;
-    bool FScheduled = false;
-};
-
 } // namespace
 
-TMemoAccessible::TMemoAccessible(TMemo* Memo)
+TMemoAccessible::TMemoAccessible(TMemoView* Memo)
     : QAccessibleWidget(Memo, QAccessible::EditableText)
 {
     assert(Memo != nullptr);
 }
 
-void TMemoAccessible::Follow(TMemo* Memo)
+TMemoView* TMemoAccessible::Memo() const
 {
-    assert(Memo != nullptr);
-    new TChangeTeller(Memo);
-}
-
-TMemo* TMemoAccessible::Memo() const
-{
-    return static_cast<TMemo*>(widget());
+    return static_cast<TMemoView*>(widget());
 }
 
 QAccessible::Role TMemoAccessible::role() const
@@ -335,7 +151,7 @@ std::pair<int, int> TMemoAccessible::RowAt(int Offset) const
     assert(0 <= Offset && Offset <= TextLength(Document));
     const std::pair<int, int> Row = Memo()->RowSpanAt(Offset);
     const QTextBlock Block = Document->findBlock(Row.first);
-    const bool EndsTheLine = Row.second == Block.position() + Block.length() - 1;
+    const bool EndsTheLine = Row.second == LineEnd(Block);
     return {Row.first, EndsTheLine && Block.next().isValid() ? Row.second + 1 : Row.second};
 }
 
@@ -353,7 +169,7 @@ std::pair<int, int> TMemoAccessible::PieceAt(int Offset, int Finder) const
     const int Reach = Finder == QTextBoundaryFinder::Grapheme ? GraphemeReach : PieceReach;
     const int From = std::max(0, InBlock - Reach);
     const int To = std::min(Length, InBlock + Reach);
-    QString Stretch = TMemoRows::Text(Block, From, To);
+    QString Stretch = LineText(Block, From, To);
     if (To == Length && Breaks)
         Stretch += QLatin1Char('\n');
     QTextBoundaryFinder Boundaries(static_cast<QTextBoundaryFinder::BoundaryType>(Finder), Stretch);

@@ -10,9 +10,9 @@
 
 #include <utility>
 
-class TMemo;
+class TMemoView;
 
-// Describes a TMemo over its document. Positions are document positions
+// Describes a memo over its document. Positions are document positions
 // (those of QTextCursor), a line break counting one character; the text's
 // length leaves out the document's closing paragraph mark. Lines, for a
 // screen reader, are the rows the box shows. No call copies more of the
@@ -23,14 +23,7 @@ class TMemoAccessible : public QAccessibleWidget,
                         public QAccessibleEditableTextInterface {
 public:
     // Describes Memo, which must not be null.
-    explicit TMemoAccessible(TMemo* Memo);
-
-    // Makes Memo tell screen readers about its changes, while one listens
-    // (QAccessible::isActive()): the text's insertions, removals and
-    // replacements, the caret's moves and the selection's changes, once
-    // the program is back in its event loop. Call once, from Memo's
-    // constructor.
-    static void Follow(TMemo* Memo);
+    explicit TMemoAccessible(TMemoView* Memo);
 
     // QAccessibleInterface: an editable text, in the widget's states and
     // multi-line, editable, its text selectable, focusable.
@@ -73,7 +66,7 @@ public:
 
 private:
     // The memo described.
-    TMemo* Memo() const;
+    TMemoView* Memo() const;
 
     // The rectangle of the character at Offset in the viewport's
     // coordinates; an empty one when it is not in a row shown.

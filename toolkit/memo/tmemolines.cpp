@@ -6,9 +6,10 @@
 
 #include <optional>
 
-#include "tmemo.h"
+#include "memotext.h"
+#include "tmemoview.h"
 
-TMemoLines::TMemoLines(TMemo* Box)
+TMemoLines::TMemoLines(TMemoView* Box)
     : FBox(Box)
 {
 }

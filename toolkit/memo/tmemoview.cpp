@@ -1,0 +1,511 @@
+#include "tmemoview.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QStyleHints>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "../selectionvisibility.h"
+#include "memotext.h"
+#include "tchangeteller.h"
+
+namespace {
+
+// The document's own layout, which lays nothing out: the box finds its rows
+// itself, as far as it needs them, where any layout of Qt's would lay out
+// every line it is told of whole.
+class TNoLayout : public QAbstractTextDocumentLayout {
+public:
+    explicit TNoLayout(QTextDocument* Document)
+        : QAbstractTextDocumentLayout(Document)
+    {
+    }
+
+    void draw(QPainter* /*Painter*/, const PaintContext& /*Context*/) override { }
+    int hitTest(const QPointF& /*Point*/, Qt::HitTestAccuracy /*Accuracy*/) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return QSizeF(); }
+    QRectF frameBoundingRect(QTextFrame* /*Frame*/) const override { return QRectF(); }
+    QRectF blockBoundingRect(const QTextBlock& /*Block*/) const override { return QRectF(); }
+
+protected:
+    void documentChanged(int /*From*/, int /*Removed*/, int /*Added*/) override { }
+};
+
+// The caret's width, in pixels.
+constexpr int CaretWidth = 1;
+
+} // namespace
+
+TMemoView::TMemoView(QWidget* Parent)
+    : QAbstractScrollArea(Parent)
+    , FDocument(new QTextDocument(this))
+    , FCursor(FDocument)
+    , FRows(FDocument)
+{
+    FDocument->setDocumentLayout(new TNoLayout(FDocument));
+    // The news for screen readers reads the document before the view
+    // follows the change.
+    FTeller = new TChangeTeller(this, FDocument, [this] { return FCursor; });
+    connect(FDocument, &QTextDocument::contentsChange, this, &TMemoView::DocumentChanged);
+    // The desktop's blink rate may change, and the input box stops the
+    // blinking while it holds a long text.
+    connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, [this] {
+        if (hasFocus())
+            RestartBlink();
+    });
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    FollowLayoutDirection();
+    UpdateMetrics();
+    SetSelectionVisible(this, false);
+}
+
+TMemoView::~TMemoView() = default;
+
+void TMemoView::FollowLayoutDirection()
+{
+    // Every line runs in the box's direction, whatever its letters, as in
+    // Qt's own text boxes: right-to-left words in a left-to-right box keep
+    // their order and the box its alignment.
+    QTextOption Option = FDocument->defaultTextOption();
+    Option.setTextDirection(layoutDirection());
+    FDocument->setDefaultTextOption(Option);
+    FRows.Forget(0, FDocument->characterCount());
+}
+
+QString TMemoView::Text() const
+{
+    return FDocument->toPlainText();
+}
+
+void TMemoView::SetText(const QString& Text)
+{
+    FDocument->setPlainText(Text);
+    FTop = {0, 0};
+    SetCaret(0, TCaretMode::Move, false);
+}
+
+void TMemoView::SetTextCursor(const QTextCursor& Cursor)
+{
+    assert(Cursor.document() == FDocument);
+    FStickyX.reset();
+    MoveCaret(Cursor, false);
+}
+
+std::pair<int, int> TMemoView::RowSpanAt(int Position)
+{
+    const QTextBlock Block = FDocument->findBlock(Position);
+    assert(Block.isValid());
+    const std::optional<TMemoRow> Row = Rows().Row(Block, Rows().RowOf(Block, Position - Block.position()));
+    assert(Row);
+    const int Start = Block.position() + Row->Start;
+    return {Start, Start + Row->Length};
+}
+
+TMemoView::TRowRef TMemoView::Top()
+{
+    const int Blocks = FDocument->blockCount();
+    if (FTop.Block >= Blocks)
+        FTop = {Blocks - 1, 0};
+    const QTextBlock Block = FDocument->findBlockByNumber(FTop.Block);
+    if (FTop.Row > 0 && !Rows().Row(Block, FTop.Row))
+        FTop.Row = Rows().Count(Block) - 1;
+    return FTop;
+}
+
+std::optional<TMemoView::TRowRef> TMemoView::NextRow(TRowRef Row)
+{
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    if (Rows().Row(Block, Row.Row + 1))
+        return TRowRef{Row.Block, Row.Row + 1};
+    if (Block.next().isValid())
+        return TRowRef{Row.Block + 1, 0};
+    return std::nullopt;
+}
+
+std::optional<TMemoView::TRowRef> TMemoView::PreviousRow(TRowRef Row)
+{
+    if (Row.Row > 0)
+        return TRowRef{Row.Block, Row.Row - 1};
+    if (Row.Block == 0)
+        return std::nullopt;
+    return TRowRef{Row.Block - 1, Rows().Count(FDocument->findBlockByNumber(Row.Block - 1)) - 1};
+}
+
+bool TMemoView::Holds(TRowRef Row, int Position)
+{
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
+    assert(Span);
+    const int Start = Block.position() + Span->Start;
+    const int End = Start + Span->Length;
+    // A position where one row ends and the next starts shows at the next
+    // one's start; the line's end shows at its last row's end.
+    return (Start <= Position && Position < End) || (Position == End && End == LineEnd(Block));
+}
+
+TMemoView::TRowRef TMemoView::RowAt(int Position)
+{
+    const QTextBlock Block = FDocument->findBlock(Position);
+    assert(Block.isValid());
+    return {Block.blockNumber(), Rows().RowOf(Block, Position - Block.position())};
+}
+
+qreal TMemoView::TopY()
+{
+    const TRowRef First = Top();
+    return First.Block == 0 && First.Row == 0 ? FDocument->documentMargin() : 0;
+}
+
+int TMemoView::FullRows()
+{
+    return std::max(1, static_cast<int>((viewport()->height() - TopY()) / FRowHeight));
+}
+
+int TMemoView::FullRowsScrolled()
+{
+    return std::max(1, static_cast<int>(viewport()->height() / FRowHeight));
+}
+
+TMemoView::TRowRef TMemoView::VisitShownRows(const std::function<bool(TRowRef Row, int Below, qreal Y)>& Visit)
+{
+    TRowRef Row = Top();
+    // Invariant: Row is Below rows below the top one and Y its top edge;
+    // the walk ends where Visit says or at the text's last row.
+    qreal Y = TopY();
+    for (int Below = 0; Visit(Row, Below, Y); ++Below, Y += FRowHeight) {
+        const std::optional<TRowRef> Next = NextRow(Row);
+        if (!Next)
+            break;
+        Row = *Next;
+    }
+    return Row;
+}
+
+std::unique_ptr<QTextLayout> TMemoView::LayOutRow(TRowRef Row, int& RowStart, int PreeditAt)
+{
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
+    assert(Span);
+    RowStart = Block.position() + Span->Start;
+    auto Layout =
+        std::make_unique<QTextLayout>(LineText(Block, Span->Start, Span->Start + Span->Length), Rows().Font());
+    Layout->setCacheEnabled(true);
+    QTextOption Option = Rows().RowOption(Block);
+    if (PreeditAt >= 0 && !FPreedit.isEmpty()) {
+        Layout->setPreeditArea(PreeditAt - RowStart, FPreedit);
+        Option.setWrapMode(QTextOption::NoWrap);
+    }
+    // Laid out wrapped, as when its rows were found, the row fits in one
+    // line, with the spaces it ends on hanging past its edge as Qt hangs
+    // them; should it not, it is laid out unwrapped rather than cut.
+    for (const QTextOption::WrapMode Mode : {Option.wrapMode(), QTextOption::NoWrap}) {
+        Option.setWrapMode(Mode);
+        Layout->setTextOption(Option);
+        Layout->beginLayout();
+        QTextLine Line = Layout->createLine();
+        if (Line.isValid()) {
+            Line.setLeadingIncluded(true);
+            Line.setLineWidth(Rows().Width());
+            Line.setPosition(QPointF(0, 0));
+        }
+        const bool Whole = !Line.isValid() || Mode == QTextOption::NoWrap || Line.textLength() == Layout->text().size();
+        Layout->endLayout();
+        if (Whole)
+            break;
+    }
+    return Layout;
+}
+
+int TMemoView::PositionInRow(TRowRef Row, qreal X)
+{
+    int Start = 0;
+    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
+    const QTextLine Line = Layout->lineAt(0);
+    const int Length = static_cast<int>(Layout->text().size());
+    int Offset = Line.isValid() ? Line.xToCursor(X) : 0;
+    // Past the end of a row that wraps at a space, the caret goes before
+    // the space: the position after it is the next row's start, and shows
+    // there.
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    const bool LastOfLine = !Rows().Row(Block, Row.Row + 1);
+    if (!LastOfLine && Offset >= Length && Length > 0 && Layout->text().back().isSpace())
+        Offset = Length - 1;
+    return Start + std::clamp(Offset, 0, Length);
+}
+
+int TMemoView::PositionAt(const QPoint& Point)
+{
+    const int Down = static_cast<int>(std::floor((Point.y() - TopY()) / FRowHeight));
+    // The walk stops at the last row of the text or of the view.
+    const int Stop = std::min(Down, FullRows());
+    const TRowRef Row = VisitShownRows([Stop](TRowRef, int Below, qreal) { return Below < Stop; });
+    return PositionInRow(Row, Point.x() - FDocument->documentMargin());
+}
+
+QRect TMemoView::PositionRect(int Position)
+{
+    if (Position < 0 || Position >= FDocument->characterCount())
+        return QRect();
+    QRect Rect;
+    // The walk ends past the view.
+    VisitShownRows([&](TRowRef Row, int, qreal Y) {
+        if (Y >= viewport()->height())
+            return false;
+        if (!Holds(Row, Position))
+            return true;
+        int Start = 0;
+        const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
+        const qreal X = Layout->lineAt(0).cursorToX(Position - Start);
+        Rect = QRectF(FDocument->documentMargin() + X, Y, CaretWidth, FRowHeight).toAlignedRect();
+        return false;
+    });
+    return Rect;
+}
+
+void TMemoView::EnsureCaretVisible()
+{
+    const TRowRef Caret = RowAt(FCursor.position());
+    const TRowRef First = Top();
+    if (Caret.Block < First.Block || (Caret.Block == First.Block && Caret.Row < First.Row)) {
+        FTop = Caret;
+        Repaint();
+        return;
+    }
+    // The caret's row is at most FullRows() - 1 rows down when it shows
+    // whole; the walk stops there, or at the caret's row.
+    const int Shown = FullRows();
+    int Below = 0;
+    VisitShownRows([&](TRowRef Row, int Down, qreal) {
+        Below = Down;
+        return (Row.Block != Caret.Block || Row.Row != Caret.Row) && Down < Shown;
+    });
+    if (Below < Shown)
+        return;
+    // Scrolled, the view shows one more row whole or not: the top margin
+    // is gone. Count back from the caret's row.
+    const int ShownScrolled = FullRowsScrolled();
+    TRowRef NewTop = Caret;
+    // Invariant: NewTop is Step rows above the caret's row.
+    for (int Step = 0; Step < ShownScrolled - 1; ++Step)
+        NewTop = *PreviousRow(NewTop);
+    FTop = NewTop;
+    Repaint();
+}
+
+void TMemoView::ScrollRows(int Rows)
+{
+    // Invariant: FTop has moved by Step rows; the text's first row never
+    // goes below the top, nor its last row above the bottom row shown.
+    for (int Step = 0; Step < std::abs(Rows); ++Step) {
+        const TRowRef First = Top();
+        if (Rows < 0) {
+            const std::optional<TRowRef> Up = PreviousRow(First);
+            if (!Up)
+                break;
+            FTop = *Up;
+        } else {
+            const std::optional<TRowRef> Down = NextRow(First);
+            if (!Down)
+                break;
+            // The row that would come into view at the bottom, Shown rows
+            // below the top one, must exist.
+            const int Shown = FullRowsScrolled();
+            int Below = 0;
+            VisitShownRows([&](TRowRef, int Down, qreal) {
+                Below = Down;
+                return Down < Shown;
+            });
+            if (Below < Shown)
+                break;
+            FTop = *Down;
+        }
+    }
+    Repaint();
+}
+
+void TMemoView::ShareSelection()
+{
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (FCursor.hasSelection() && Clipboard->supportsSelection())
+        Clipboard->setText(FCursor.selection().toPlainText(), QClipboard::Selection);
+}
+
+void TMemoView::MoveCaret(const QTextCursor& Cursor, bool Follow)
+{
+    FCursor = Cursor;
+    FTypingRun = false;
+    if (Follow)
+        EnsureCaretVisible();
+    RestartBlink();
+    Repaint();
+    TellCaret();
+}
+
+void TMemoView::SetCaret(int Position, TCaretMode Mode, bool Follow)
+{
+    QTextCursor Cursor = FCursor;
+    PlaceCursor(Cursor, Position, Mode == TCaretMode::Move ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
+    FStickyX.reset();
+    MoveCaret(Cursor, Follow);
+    if (Mode == TCaretMode::Select)
+        ShareSelection();
+}
+
+void TMemoView::SetCaret(int Anchor, int Position, TCaretMode Mode, bool Follow)
+{
+    assert(Mode != TCaretMode::Move);
+    PlaceCursor(FCursor, Anchor);
+    SetCaret(Position, Mode, Follow);
+}
+
+void TMemoView::TellCaret()
+{
+    updateMicroFocus();
+    FTeller->NoteCaret();
+    emit CaretChanged();
+}
+
+void TMemoView::RestartBlink()
+{
+    FCaretLit = true;
+    const int Flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && Flash > 0)
+        FBlink.start(Flash / 2, this);
+    else
+        FBlink.stop();
+}
+
+void TMemoView::Repaint()
+{
+    viewport()->update();
+}
+
+void TMemoView::UpdateMetrics()
+{
+    // The viewport fills the box inside its frame; its own size lags
+    // behind while the box is hidden.
+    const qreal Width = std::max<qreal>(1, contentsRect().width() - 2 * FDocument->documentMargin());
+    if (font() == FRows.Font() && Width == FRows.Width())
+        return;
+    FRows.SetMetrics(font(), Width);
+    QTextLayout Probe(QStringLiteral(" "), font());
+    Probe.beginLayout();
+    QTextLine Line = Probe.createLine();
+    Line.setLeadingIncluded(true);
+    Line.setLineWidth(Width);
+    Probe.endLayout();
+    FRowHeight = std::max<qreal>(1, Line.height());
+}
+
+void TMemoView::DocumentChanged(int From, int /*Removed*/, int Added)
+{
+    Rows().Forget(From, Added);
+    Repaint();
+    TellCaret();
+}
+
+qreal TMemoView::CaretX()
+{
+    const int Position = FCursor.position();
+    const TRowRef Row = RowAt(Position);
+    int Start = 0;
+    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
+    return Layout->lineAt(0).cursorToX(Position - Start);
+}
+
+void TMemoView::paintEvent(QPaintEvent* Event)
+{
+    QPainter Painter(viewport());
+    Painter.setPen(palette().color(QPalette::Text));
+    const qreal Left = FDocument->documentMargin();
+    const int SelectionStart = FCursor.selectionStart();
+    const int SelectionEnd = FCursor.selectionEnd();
+    const bool ShowCaret = hasFocus() && FCaretLit;
+    const int Caret = FCursor.position();
+    const QRect Exposed = Event->rect();
+    // Rows are painted down to the view's bottom or the text's last row.
+    VisitShownRows([&](TRowRef Row, int, qreal Y) {
+        if (Y >= viewport()->height())
+            return false;
+        if (Y + FRowHeight < Exposed.top() || Y > Exposed.bottom() + 1)
+            return true;
+        const bool HoldsCaret = Holds(Row, Caret);
+        int Start = 0;
+        // The text an input method is composing shows at the caret.
+        const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start, HoldsCaret ? Caret : -1);
+        const int Length = static_cast<int>(Layout->text().size());
+        QList<QTextLayout::FormatRange> Selections;
+        const int From = std::max(SelectionStart, Start) - Start;
+        const int To = std::min(SelectionEnd, Start + Length) - Start;
+        if (From < To) {
+            QTextLayout::FormatRange Range;
+            Range.start = From;
+            Range.length = To - From;
+            Range.format.setBackground(palette().brush(QPalette::Highlight));
+            Range.format.setForeground(palette().brush(QPalette::HighlightedText));
+            Selections << Range;
+        }
+        Layout->draw(&Painter, QPointF(Left, Y), Selections);
+        if (ShowCaret && HoldsCaret)
+            Layout->drawCursor(&Painter, QPointF(Left, Y), Caret - Start + FPreeditCaret, CaretWidth);
+        if (FDropAt && Holds(Row, *FDropAt))
+            Layout->drawCursor(&Painter, QPointF(Left, Y), *FDropAt - Start, CaretWidth);
+        return true;
+    });
+}
+
+void TMemoView::resizeEvent(QResizeEvent* Event)
+{
+    QAbstractScrollArea::resizeEvent(Event);
+    UpdateMetrics();
+    Repaint();
+}
+
+void TMemoView::changeEvent(QEvent* Event)
+{
+    QAbstractScrollArea::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        UpdateMetrics();
+    else if (Event->type() == QEvent::LayoutDirectionChange)
+        FollowLayoutDirection();
+    Repaint();
+}
+
+void TMemoView::focusInEvent(QFocusEvent* Event)
+{
+    QAbstractScrollArea::focusInEvent(Event);
+    SetSelectionVisible(this, true);
+    RestartBlink();
+    Repaint();
+}
+
+void TMemoView::focusOutEvent(QFocusEvent* Event)
+{
+    QAbstractScrollArea::focusOutEvent(Event);
+    SetSelectionVisible(this, false);
+    FBlink.stop();
+    Repaint();
+}
+
+void TMemoView::timerEvent(QTimerEvent* Event)
+{
+    if (Event->timerId() == FBlink.timerId()) {
+        FCaretLit = !FCaretLit;
+        viewport()->update(PositionRect(FCursor.position()).adjusted(-1, 0, 1, 0));
+    } else {
+        QAbstractScrollArea::timerEvent(Event);
+    }
+}

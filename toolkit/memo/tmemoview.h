@@ -1,0 +1,203 @@
+// The view of a multi-line text box: its rows, caret, painting and
+// scrolling.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QTextCursor>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "tmemorows.h"
+
+class QTextDocument;
+class QTextLayout;
+class TChangeTeller;
+
+// Shows a QTextDocument's lines wrapped at words, at the box's width, and
+// lays out only the rows it is asked for or shows. It shows no scroll bars
+// and scrolls by whole rows. It holds the caret and the selection, paints
+// them (the selection only while the box has the focus, the caret
+// blinking) and tells screen readers of the changes of the text and the
+// caret. What the user does to it is TMemo's.
+class TMemoView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    // An empty view.
+    explicit TMemoView(QWidget* Parent = nullptr);
+    ~TMemoView() override;
+
+    // The whole text, its lines separated by "\n".
+    QString Text() const;
+
+    // Replaces the whole text with Text, whose lines are separated by "\n",
+    // "\r\n" or "\r"; puts the caret at the start, shows the first row at
+    // the top and empties the undo history.
+    void SetText(const QString& Text);
+
+    // The document that holds the text. Changing it through a cursor of
+    // one's own is allowed; the box follows.
+    QTextDocument* Document() const { return FDocument; }
+
+    // The caret, with the selection, as a cursor on the document.
+    QTextCursor TextCursor() const { return FCursor; }
+
+    // Moves the caret and the selection to Cursor's, which must be on the
+    // box's document. The box does not scroll to it.
+    void SetTextCursor(const QTextCursor& Cursor);
+
+    // The rows of the text, as the box shows them, at its present width
+    // and font.
+    TMemoRows& Rows()
+    {
+        UpdateMetrics();
+        return FRows;
+    }
+
+    // The row of the text holding Position (a position in the document,
+    // from 0 to its character count - 1): its start and end in the
+    // document, the end before the row's line break if it has one.
+    // Finds the rows of Position's line up to there only.
+    std::pair<int, int> RowSpanAt(int Position);
+
+    // The position in the document nearest the point Point of the viewport,
+    // in the rows shown; rows above or below the view count as the first
+    // or last row shown.
+    int PositionAt(const QPoint& Point);
+
+    // The caret's rectangle at Position, in the viewport's coordinates, as
+    // the caret would be drawn there; an empty rectangle when Position is
+    // not in a row shown.
+    QRect PositionRect(int Position);
+
+    // Scrolls, by whole rows, so that the caret's row shows whole.
+    void EnsureCaretVisible();
+
+signals:
+    // The caret or the selection moved, or the text changed under them.
+    void CaretChanged();
+
+protected:
+    // A row of the text: the line (block) it belongs to and its index there.
+    struct TRowRef {
+        int Block;
+        int Row;
+    };
+
+    // How a caret move treats the selection: Move drops it; Select keeps
+    // the anchor and shares the selection with the X11 selection
+    // clipboard, where there is one; Extend keeps the anchor only (a drag
+    // of the mouse shares it once released).
+    enum class TCaretMode { Move, Select, Extend };
+
+    // The one ending of every caret move of the box's own: puts the caret
+    // at Position (a document position) as Mode says, forgets the x that
+    // moving up and down keeps, restarts the blink, and scrolls to the
+    // caret when Follow.
+    void SetCaret(int Position, TCaretMode Mode, bool Follow);
+
+    // The same, with the selection's anchor put at Anchor first; Mode is
+    // Select or Extend.
+    void SetCaret(int Anchor, int Position, TCaretMode Mode, bool Follow);
+
+    // Puts the caret and selection at Cursor's, restarts the blink, and
+    // scrolls to it when Follow. Ends any run of typing.
+    void MoveCaret(const QTextCursor& Cursor, bool Follow);
+
+    // Puts the selection on the X11 selection clipboard, where there is one.
+    void ShareSelection();
+
+    // The row shown at the top, made valid for the present text.
+    TRowRef Top();
+
+    // The rows just after and just before Row; nothing past either end.
+    std::optional<TRowRef> NextRow(TRowRef Row);
+    std::optional<TRowRef> PreviousRow(TRowRef Row);
+
+    // Walks down the rows from the top row shown: calls Visit with each
+    // row, how many rows below the top one it is, and its top edge in the
+    // viewport, until Visit returns false or the text ends. Returns the
+    // last row visited.
+    TRowRef VisitShownRows(const std::function<bool(TRowRef Row, int Below, qreal Y)>& Visit);
+
+    // True when Row shows the caret at document position Position: when
+    // the position is in it, or ends it and the line it belongs to.
+    bool Holds(TRowRef Row, int Position);
+
+    // The row showing the caret at document position Position.
+    TRowRef RowAt(int Position);
+
+    // The y of the top row's top edge, in the viewport: the document's
+    // margin while the first row is at the top, 0 once scrolled.
+    qreal TopY();
+
+    // The number of rows the viewport shows whole, at least one.
+    int FullRows();
+
+    // The number of rows the viewport shows whole once scrolled, with no
+    // top margin, at least one.
+    int FullRowsScrolled();
+
+    // Row laid out on its own for painting and measuring, with its start in
+    // the document in RowStart; with the text an input method is composing
+    // at document position PreeditAt, in the row, when that is not negative.
+    std::unique_ptr<QTextLayout> LayOutRow(TRowRef Row, int& RowStart, int PreeditAt = -1);
+
+    // The position in the document nearest X in row Row.
+    int PositionInRow(TRowRef Row, qreal X);
+
+    // The caret's x in its row, in pixels, for moving up and down.
+    qreal CaretX();
+
+    // Scrolls by Rows rows (up when negative), without moving the caret.
+    void ScrollRows(int Rows);
+
+    // Restarts the caret's blinking, lit.
+    void RestartBlink();
+
+    // Repaints the viewport.
+    void Repaint();
+
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void timerEvent(QTimerEvent* Event) override;
+
+    QTextDocument* FDocument;
+    QTextCursor FCursor;
+    qreal FRowHeight = 16;
+    // The x that moving up and down keeps, once the first such move set it.
+    std::optional<qreal> FStickyX;
+    // Where text dragged over the box would go.
+    std::optional<int> FDropAt;
+    // The text an input method is composing, not yet in the document, and
+    // the caret's place in it.
+    QString FPreedit;
+    int FPreeditCaret = 0;
+    // True right after a character was typed, until the caret moves.
+    bool FTypingRun = false;
+
+private:
+    // Runs the lines in the box's layout direction.
+    void FollowLayoutDirection();
+
+    // Lays rows out at the box's present width and font, if they changed.
+    void UpdateMetrics();
+
+    // Follows a change of the document.
+    void DocumentChanged(int From, int Removed, int Added);
+
+    // Has the caret's news told and the box's users told of it.
+    void TellCaret();
+
+    TChangeTeller* FTeller = nullptr;
+    TMemoRows FRows;
+    TRowRef FTop{0, 0};
+    QBasicTimer FBlink;
+    bool FCaretLit = true;
+};
