@@ -33,9 +33,7 @@ shift 2
 dpis=("$@")
 [ ${#dpis[@]} -gt 0 ] || dpis=(96 120 144)
 
-for tool in wine Xvfb xdotool xclip xwininfo import; do
-    command -v "$tool" >/dev/null || { echo "wine e2e: $tool not found" >&2; exit 1; }
-done
+require_tools "wine e2e" wine wineserver Xvfb xdotool xclip xwininfo import
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 scratch=$(mktemp -d)
@@ -43,11 +41,7 @@ pids=()
 trap cleanup EXIT
 
 fail() {
-    echo "wine e2e FAILED: $*" >&2
-    for log in "$scratch"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
+    fail_showing_logs "wine e2e" "$@"
 }
 
 # Prints the clipboard's text, empty when it holds none.
