@@ -33,3 +33,14 @@ if(MINGW)
         install(FILES "${dll_path}" DESTINATION ${CMAKE_INSTALL_BINDIR})
     endforeach()
 endif()
+
+# A stripped install (cmake --install --strip, and CPack, which strips with
+# CPACK_STRIP_FILES) strips the program alone; the DLLs beside it carry
+# their symbols (libstdc++-6.dll 23 MB of its 24), and are stripped here.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB_RECURSE quadrane_dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/*.dll\")
+        foreach(dll IN LISTS quadrane_dlls)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
