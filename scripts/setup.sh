@@ -39,7 +39,6 @@ cross_packages=(
 windows_packages=(
     googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64
     xvfb xauth xdotool x11-utils xclip imagemagick
-    fonts-liberation2
 )
 
 for arg in "$@"; do

@@ -128,11 +128,15 @@ build_qt() {
 }
 
 # The tests' fonts: on Windows the offscreen platform reads its fonts from
-# Qt's lib/fonts folder only (wine hides QT_QPA_FONTDIR from it), where
-# Debian's Liberation fonts stand in for the system's. Not deployed.
+# Qt's lib/fonts folder only (wine hides QT_QPA_FONTDIR from it), where the
+# fonts the Linux tests find stand in for the system's: Liberation Sans,
+# FreeSans (the control pictures) and Unifont (the full-width signs). Not
+# deployed.
 give_qt_fonts() {
     mkdir -p "$qt_prefix/lib/fonts"
-    cp /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf "$qt_prefix/lib/fonts/"
+    cp /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf \
+        /usr/share/fonts/truetype/freefont/FreeSans*.ttf \
+        /usr/share/fonts/opentype/unifont/unifont.otf "$qt_prefix/lib/fonts/"
 }
 
 # A wine prefix of our own, so that the user's ~/.wine stays as it is; no
