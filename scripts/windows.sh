@@ -200,7 +200,8 @@ if ! ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure; then
 fi
 
 step "quadrane.exe under wine on Xvfb"
-tests/windows/run-wine-e2e.sh "$exe" "$build_dir/e2e"
+QUADRANE_VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt") \
+    tests/windows/run-wine-e2e.sh "$exe" "$build_dir/e2e"
 
 step ""
 echo

@@ -6,7 +6,9 @@
 #
 #   run-wine-e2e.sh PROGRAM_EXE OUTPUT_DIR [DPI ...]
 #
-# For each resolution: starts Xvfb and the program (wine frames its own
+# First, with no display, --version must print "quadrane VERSION"
+# (QUADRANE_VERSION, by default 1.0.0) and a wrong option must be refused
+# with status 1. Then, for each resolution: starts Xvfb and the program (wine frames its own
 # windows when no window manager runs, and keeps its focus); finds the
 # window titled "Quadrane"; types 123456789 into the input box (it has the
 # focus, its text selected) and presses "Décompose!" from the keyboard;
@@ -159,6 +161,21 @@ run_once() {
     wineserver -w
     stop_started
 }
+
+# The command line's answers reach the console or the pipe of whoever
+# started the program, with no display: the version, and a refusal with
+# status 1.
+version=$(cd "$(dirname "$program")" && wine "$program" --version </dev/null 2>&1 | tr -d '\r') ||
+    fail "--version ended with status $?"
+[ "$version" = "quadrane ${QUADRANE_VERSION:-1.0.0}" ] || fail "--version printed '$version'"
+status=0
+refusal=$(cd "$(dirname "$program")" && wine "$program" --nope </dev/null 2>&1) || status=$?
+[ $status -eq 1 ] || fail "a wrong option ended with status $status"
+case "$refusal" in
+*--nope*) ;;
+*) fail "a wrong option printed '$refusal'" ;;
+esac
+echo "wine e2e: --version and a wrong option answered"
 
 # No wine process may stay on a display of another run.
 wineserver -w
