@@ -14,8 +14,9 @@
 # focus, its text selected) and presses "Décompose!" from the keyboard;
 # copies the output box and requires 10821 and 11409 on its lines; then
 # types abc, presses "Décompose!" and requires the message box, whose copy
-# (Ctrl+C) holds the French message and no zero-width space; closes it
-# with Enter; presses Quitte and requires exit status 0. Keeps a
+# (Ctrl+C) holds the French message; closes it with Enter; does the same
+# with a word of 60 letters, which the box breaks with zero-width spaces
+# that its copy must leave out; presses Quitte and requires exit status 0. Keeps a
 # screenshot of the window and one of the message box in OUTPUT_DIR, and
 # prints the window's size.
 #
@@ -74,6 +75,17 @@ find_window() {
         sleep 0.2
     done
     return 1
+}
+
+# Waits up to 10 s for every visible window titled "quadrane" other than
+# the main window Main (the message box) to go.
+wait_box_gone() {
+    local deadline=$((SECONDS + 10))
+    # Polls until no such window shows or the deadline has passed.
+    while xdotool search --onlyvisible --name '^quadrane$' 2>/dev/null | grep -vqx "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "the message box did not close"
+        sleep 0.2
+    done
 }
 
 # The size of window Id, as WIDTHxHEIGHT.
@@ -135,15 +147,27 @@ run_once() {
     *"'abc' n'est pas une valeur entière correcte."*) ;;
     *) fail "the message box's copy is '$copied'" ;;
     esac
+    keys Return
+    wait_box_gone "$win"
+
+    # A long word gets break points in the box (zero-width spaces), which
+    # its copy, a block of title, text and buttons on Windows, leaves out.
+    local long_word
+    long_word=$(printf 'x%.0s' {1..60})
+    keys shift+Tab ctrl+a
+    timeout 20 xdotool type --delay 10 "$long_word"
+    keys Tab space
+    find_window 20 '^quadrane$' "$win" >/dev/null || fail "no message box for the long word at $dpi dpi"
+    sleep 0.5
+    printf 'x' | xclip -selection clipboard
+    keys ctrl+c
+    copied=$(clipboard)
     case "$copied" in
-    *$'\u200b'*) fail "the message box's copy holds zero-width spaces" ;;
+    *"'$long_word' n'est pas une valeur entière correcte."*) ;;
+    *) fail "the message box's copy of the long word is '$copied'" ;;
     esac
     keys Return
-    local deadline=$((SECONDS + 10))
-    # Polls until the box has gone or the deadline has passed.
-    while xdotool search --onlyvisible --name '^quadrane$' 2>/dev/null | grep -vqx "$win" && [ $SECONDS -lt $deadline ]; do
-        sleep 0.2
-    done
+    wait_box_gone "$win"
 
     # The focus went back to Décompose!: Tab to Quitte, and press it.
     keys Tab space
