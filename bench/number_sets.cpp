@@ -85,6 +85,46 @@ std::vector<std::uint64_t> RandomOdd63(std::size_t Count, std::uint64_t Seed)
     return Numbers;
 }
 
+std::vector<std::uint64_t> SemiprimesOfBits(std::size_t Count, int Bits, std::uint64_t Seed)
+{
+    std::mt19937_64 Generator(Seed);
+    const std::uint64_t Low = std::uint64_t{1} << (Bits - 1);
+    const std::uint64_t High = std::uint64_t{1} << Bits;
+    // A prime in [Low, High): the first at or above a uniform start, drawn
+    // again when it reaches High.
+    auto Draw = [&] {
+        // Invariant: every rejected prime lay at or above High; gaps are
+        // short, so the loop ends after a draw or two.
+        for (;;) {
+            const std::uint64_t Prime = PrimeAtOrAbove((Low + Generator() % (High - Low)) | 1);
+            if (Prime < High)
+                return Prime;
+        }
+    };
+    std::vector<std::uint64_t> Numbers;
+    Numbers.reserve(Count);
+    // Invariant: Numbers holds the first size() products of the sequence.
+    while (Numbers.size() < Count) {
+        const std::uint64_t P = Draw();
+        Numbers.push_back(P * Draw());
+    }
+    return Numbers;
+}
+
+std::vector<std::uint64_t> RandomOddOfDigits(std::size_t Count, int LowDigits, int HighDigits, std::uint64_t Seed)
+{
+    std::mt19937_64 Generator(Seed);
+    std::vector<std::uint64_t> Numbers(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
+        const int Digits = LowDigits + static_cast<int>(I % static_cast<std::size_t>(HighDigits - LowDigits + 1));
+        std::uint64_t Low = 1;
+        for (int D = 1; D < Digits; ++D)
+            Low *= 10;
+        Numbers[I] = (Low + Generator() % (9 * Low)) | 1;
+    }
+    return Numbers;
+}
+
 std::uint64_t PrimeAtOrBelow(std::uint64_t N)
 {
     // Invariant: no prime lies in (N, start]. 2 is prime, so the loop ends

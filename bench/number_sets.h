@@ -20,6 +20,14 @@ std::vector<std::uint64_t> Primes63(std::size_t Count, std::uint64_t Seed);
 // Count uniform random odd numbers in [2^62, 2^63).
 std::vector<std::uint64_t> RandomOdd63(std::size_t Count, std::uint64_t Seed);
 
+// Count products p * q of two primes p, q drawn uniformly from
+// [2^(Bits - 1), 2^Bits), 2 <= Bits <= 31.
+std::vector<std::uint64_t> SemiprimesOfBits(std::size_t Count, int Bits, std::uint64_t Seed);
+
+// Count uniform random odd numbers of LowDigits to HighDigits decimal
+// digits, the digit counts taken in turn; HighDigits <= 18.
+std::vector<std::uint64_t> RandomOddOfDigits(std::size_t Count, int LowDigits, int HighDigits, std::uint64_t Seed);
+
 // The largest prime at or below N; N >= 2.
 std::uint64_t PrimeAtOrBelow(std::uint64_t N);
 

@@ -52,8 +52,28 @@ for r in runs:
             goal = f"target <= {target:g}: {verdict(ratio <= target)}"
         else:
             goal = f"target < {target:g}: {verdict(ratio < target)}"
-        print(f"{name:58} {r['walk_ns_per_step']:.3g} ns/step, reference {r['ref_ns_per_step']:.3g}"
-              f" ns/step: ratio {ratio:.3g} ({goal})")
+        line = (f"{name:58} {r['walk_ns_per_step']:.3g} ns/step, reference {r['ref_ns_per_step']:.3g}"
+                f" ns/step: ratio {ratio:.3g} ({goal})")
+        if "walk_fixed_ns" in r:
+            line += f"; {r['steps']:.0f} steps a walk, fixed cost {r['walk_fixed_ns']:.0f} ns a walk"
+        print(line)
+    elif "peer_mean_us" in r:
+        line = (f"{name:58} mean {r['peer_mean_us']:.2f} us, median {r['peer_median_us']:.2f} us,"
+                f" slowest {r['peer_slowest_us']:.1f} us")
+        if "pari_mean_us" in r:
+            line += (f"; PARI factoru mean {r['pari_mean_us']:.2f}, median {r['pari_median_us']:.2f},"
+                     f" slowest {r['pari_slowest_us']:.1f} us")
+        else:
+            line += "; PARI not built in"
+        if "factor_mean_us" in r:
+            line += f"; GNU factor mean {r['factor_mean_us']:.2f} us"
+        if "over_best_peer" in r:
+            line += f"; ours / best peer {r['over_best_peer']:.3f} (target <= 1: {verdict(r['over_best_peer'] <= 1)})"
+        if "target_mean_us" in r:
+            line += f" (mean <= {r['target_mean_us']:g} us: {verdict(r['peer_mean_us'] <= r['target_mean_us'])})"
+        if "target_slowest_us" in r:
+            line += f" (slowest < {r['target_slowest_us']:g} us: {verdict(r['peer_slowest_us'] < r['target_slowest_us'])})"
+        print(line)
     elif "mean_us" in r:
         line = f"{name:58} mean {r['mean_us']:.2f} us, median {r['median_us']:.2f} us"
         if "factor_us" in r:

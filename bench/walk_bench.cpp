@@ -5,9 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
+#include "core/decompose.h"
 #include "core/search.h"
 #include "number_sets.h"
 #include "reference_loop.h"
@@ -74,8 +77,52 @@ void BM_Walk(benchmark::State& State, TWalker Walk, TNumber Number, double Targe
     State.counters["target_ratio"] = TargetRatio;
 }
 
+// The walk as Decompose runs it, cut at WalkBudget, on random odd numbers
+// of 10 to 18 digits (nearly all walk to the budget): SearchFactors on each
+// number in turn, against the dependent-addition loop over the same steps;
+// and the fixed cost of a walk, SearchFactors cut at no step at all. Each
+// figure is the fastest of the iterations. Target: the walk within 1.1 of
+// the reference per step.
+void BM_WalkBudget(benchmark::State& State)
+{
+    const std::vector<std::uint64_t> Numbers = RandomOddOfDigits(1000, 10, 18, NumberSetSeed + 77);
+    std::uint64_t Steps = 0;
+    for (const std::uint64_t N : Numbers) {
+        const auto Signed = static_cast<std::int64_t>(N);
+        Steps += WalkFast(WalkStart(Signed), std::min(WalkBudget, SearchStepLimit(Signed))).Steps;
+    }
+    double Walk = 1e9;
+    double Fixed = 1e9;
+    double Reference = 1e9;
+    for (auto _ : State) {
+        const auto T0 = std::chrono::steady_clock::now();
+        for (const std::uint64_t N : Numbers)
+            benchmark::DoNotOptimize(SearchFactors(static_cast<std::int64_t>(N), WalkBudget));
+        const auto T1 = std::chrono::steady_clock::now();
+        for (const std::uint64_t N : Numbers)
+            benchmark::DoNotOptimize(SearchFactors(static_cast<std::int64_t>(N), 0));
+        const auto T2 = std::chrono::steady_clock::now();
+        std::uint32_t X = DependentAddLoop(Steps, static_cast<std::uint32_t>(Numbers[0]), 3);
+        benchmark::DoNotOptimize(X);
+        const auto T3 = std::chrono::steady_clock::now();
+        const double Seconds = std::chrono::duration<double>(T1 - T0).count();
+        Walk = std::min(Walk, Seconds);
+        Fixed = std::min(Fixed, std::chrono::duration<double>(T2 - T1).count());
+        Reference = std::min(Reference, std::chrono::duration<double>(T3 - T2).count());
+        State.SetIterationTime(Seconds);
+    }
+    const double TotalSteps = static_cast<double>(Steps);
+    State.counters["steps"] = TotalSteps / static_cast<double>(Numbers.size());
+    State.counters["walk_ns_per_step"] = 1e9 * Walk / TotalSteps;
+    State.counters["ref_ns_per_step"] = 1e9 * Reference / TotalSteps;
+    State.counters["walk_over_ref"] = Walk / Reference;
+    State.counters["walk_fixed_ns"] = 1e9 * Fixed / static_cast<double>(Numbers.size());
+    State.counters["target_ratio"] = 1.1;
+}
+
 } // namespace
 
+BENCHMARK(BM_WalkBudget)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Walk, plain_1073741789, &WalkPlain, &PrimeNearTwoPow30, 1.5)
     ->UseManualTime()
     ->Iterations(3)

@@ -22,9 +22,10 @@ struct TDecomposition {
 // The steps the difference-of-squares walk may take in Decompose before the
 // exact factorisation takes over. The walk answers at once where the two
 // factors are close to sqrt(N); elsewhere its steps are lost. Measured with
-// bench/run.sh: 2^12 steps cost about 2 µs, well below the exact path on
-// numbers with large factors, and keep the median of random numbers of 10
-// to 19 digits at a few µs (2^14 doubles it, 2^16 costs tens of µs).
+// bench/run.sh: a walk cut at 2^12 steps costs about 0.5 µs on numbers of
+// 10 to 18 digits, well below the exact path on numbers with large
+// factors; 2^14 triples the median of random numbers of 10 to 12 digits
+// and 2^16 costs tens of µs, while 2^10 or 2^11 save under a µs there.
 inline constexpr std::uint64_t WalkBudget = std::uint64_t{1} << 12;
 
 // Decomposes the number written in Text (see TextToInt64 for the accepted

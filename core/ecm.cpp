@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstddef>
 #include <numeric>
-#include <type_traits>
 
 #include "inline.h"
 #include "smallprimes.h"
@@ -16,11 +15,12 @@
 // Montgomery form, and A enters as A24 = (A + 2) / 4.
 //
 // Stage 1 multiplies the start point by the product of every prime power
-// up to EcmB1, by one Montgomery ladder over that product's bits. The start
+// up to B1 (EcmLargeB1, or EcmSmallB1 for the small N where a smaller bound
+// finds the primes sooner), by one Montgomery ladder over that product's bits. The start
 // point is normalised to Z = 1, which saves a product in each of the
 // ladder's additions.
 //
-// Stage 2 looks for one more prime q in (EcmB1, EcmB2]: with q = m * EcmD
+// Stage 2 looks for one more prime q in (B1, EcmB2]: with q = m * EcmD
 // +- j, the point [q]P is the identity modulo p exactly when [m * EcmD]P and
 // [j]P have the same x modulo p. The baby points [j]P and the giant points
 // [m * EcmD]P are all normalised to Z = 1 by one batched inversion, so each
@@ -38,7 +38,9 @@ struct TPointXZ {
     std::uint64_t Z;
 };
 
-constexpr std::uint64_t EcmB1 = 250;
+constexpr std::uint64_t EcmLargeB1 = 250;
+// At most EcmD / 2 + 2 = 107, the first prime that stage 2 can reach.
+constexpr std::uint64_t EcmSmallB1 = 105;
 constexpr std::uint64_t EcmD = 210;
 constexpr std::uint64_t EcmGiantSteps = 60;
 constexpr std::uint64_t EcmB2 = EcmD * EcmGiantSteps;
@@ -46,9 +48,11 @@ constexpr std::uint64_t EcmB2 = EcmD * EcmGiantSteps;
 constexpr std::size_t EcmBabyCount = 24;
 
 // The arithmetic of the curves: TMontgomery's, with the addition that has
-// no wrap to test when N < 2^63 (Narrow).
-template <bool IsNarrow> struct TCurveField {
+// no wrap to test when N < 2^63 (Narrow); and the stage-1 bound B1 that the
+// curves run with.
+template <bool IsNarrow, std::uint64_t StageOneBound> struct TCurveField {
     static constexpr bool Narrow = IsNarrow;
+    static constexpr std::uint64_t B1 = StageOneBound;
     const TMontgomery& M;
 
     std::uint64_t Add(std::uint64_t A, std::uint64_t B) const
@@ -62,29 +66,33 @@ template <bool IsNarrow> struct TCurveField {
     std::uint64_t Mul(std::uint64_t A, std::uint64_t B) const { return M.Mul(A, B); }
 };
 
-// The product of the prime powers up to EcmB1, as little-endian 64-bit
-// words.
+// The product of the prime powers up to a stage-1 bound, as little-endian
+// 64-bit words.
 struct TStage1Scalar {
     std::array<std::uint64_t, 8> Words;
     std::size_t Count;
 };
 
+// The scalar of the bound B1 <= 250, which fits in its words.
+template <std::uint64_t B1>
 constexpr TStage1Scalar Stage1Scalar = [] {
     TStage1Scalar S{};
     S.Words[0] = 1;
     S.Count = 1;
-    for (std::uint64_t P = 2; P <= EcmB1; ++P) {
+    for (std::uint64_t P = 2; P <= B1; ++P) {
         if (!IsSmallPrime(P))
             continue;
         std::uint64_t Power = P;
-        while (Power * P <= EcmB1)
+        while (Power * P <= B1)
             Power *= P;
         // S *= Power, word by word with the carry.
         std::uint64_t Carry = 0;
         for (std::size_t I = 0; I < S.Count; ++I) {
-            const TUInt128 Product = TUInt128{S.Words[I]} * Power + Carry;
-            S.Words[I] = static_cast<std::uint64_t>(Product);
-            Carry = static_cast<std::uint64_t>(Product >> 64);
+            // Words[I] * Power + Carry < 2^128: the carry out of the low
+            // word's sum enters the high word, which cannot wrap.
+            const TWideProduct Product = MulWide(S.Words[I], Power);
+            S.Words[I] = Product.Low + Carry;
+            Carry = Product.High + (S.Words[I] < Carry ? 1 : 0);
         }
         if (Carry != 0)
             S.Words[S.Count++] = Carry;
@@ -92,8 +100,10 @@ constexpr TStage1Scalar Stage1Scalar = [] {
     return S;
 }();
 
-// The product of the prime powers up to 250 has 354 bits: six words.
-static_assert(Stage1Scalar.Count == 6 && Stage1Scalar.Words[5] >> 33 == 1);
+// The product of the prime powers up to 250 has 354 bits: six words; up to
+// 105, 150 bits: three.
+static_assert(Stage1Scalar<EcmLargeB1>.Count == 6 && Stage1Scalar<EcmLargeB1>.Words[5] >> 33 == 1);
+static_assert(Stage1Scalar<EcmSmallB1>.Count == 3 && Stage1Scalar<EcmSmallB1>.Words[2] >> 21 == 1);
 
 // The odd j below EcmD / 2 prime to EcmD: every prime above EcmD / 2 is
 // m * EcmD + j or m * EcmD - j for one of them.
@@ -108,16 +118,26 @@ constexpr auto EcmBabies = [] {
 
 static_assert(EcmBabies.back() == 103, "EcmBabyCount is the count of the odd j below 105 prime to 210");
 
-// True when m * EcmD + j or m * EcmD - j is a prime in (EcmB1, EcmB2].
-constexpr bool IsStageTwoPair(std::uint64_t M, std::uint64_t J)
+// True when m * EcmD + j or m * EcmD - j is a prime in (B1, EcmB2].
+constexpr bool IsStageTwoPair(std::uint64_t B1, std::uint64_t M, std::uint64_t J)
 {
     const std::uint64_t Up = M * EcmD + J;
     const std::uint64_t Down = M * EcmD - J;
-    return (Up <= EcmB2 && Up > EcmB1 && IsSmallPrime(Up)) || (Down > EcmB1 && IsSmallPrime(Down));
+    return (Up <= EcmB2 && Up > B1 && IsSmallPrime(Up)) || (Down > B1 && IsSmallPrime(Down));
 }
 
-// The number of stage-2 pairs (m, j) with m in [1, EcmGiantSteps].
-constexpr std::size_t EcmPairCount = 1069;
+// The number of stage-2 pairs (m, j) with m in [1, EcmGiantSteps] for the
+// stage-1 bound B1.
+constexpr std::size_t EcmPairCount(std::uint64_t B1)
+{
+    std::size_t Count = 0;
+    for (std::uint64_t M = 1; M <= EcmGiantSteps; ++M)
+        for (const std::uint64_t J : EcmBabies)
+            Count += IsStageTwoPair(B1, M, J) ? 1u : 0u;
+    return Count;
+}
+
+static_assert(EcmPairCount(EcmLargeB1) == 1069 && EcmPairCount(EcmSmallB1) == 1080);
 
 // One stage-2 pair: the index of the giant [m * EcmD]P and of the baby [j]P
 // among the stage-2 points, babies first.
@@ -126,22 +146,20 @@ struct TStageTwoPair {
     std::uint8_t Baby;
 };
 
-// Every stage-2 pair, giant by giant.
+// Every stage-2 pair for the stage-1 bound B1, giant by giant.
+template <std::uint64_t B1>
 constexpr auto EcmPairs = [] {
-    std::array<TStageTwoPair, EcmPairCount> Pairs{};
+    std::array<TStageTwoPair, EcmPairCount(B1)> Pairs{};
     std::size_t Count = 0;
     for (std::uint64_t M = 1; M <= EcmGiantSteps; ++M)
         for (std::size_t I = 0; I < EcmBabies.size(); ++I)
-            if (IsStageTwoPair(M, EcmBabies[I]))
+            if (IsStageTwoPair(B1, M, EcmBabies[I]))
                 Pairs[Count++] =
                     TStageTwoPair{static_cast<std::uint8_t>(EcmBabyCount + M - 1), static_cast<std::uint8_t>(I)};
     return Pairs;
 }();
 
-// Too small a count fails to compile; too large leaves zeroed pairs at the
-// end.
-static_assert(EcmPairs.back().Giant == EcmBabyCount + EcmGiantSteps - 1,
-              "EcmPairCount is the count of the stage-2 pairs");
+static_assert(EcmPairs<EcmLargeB1>.back().Giant == EcmBabyCount + EcmGiantSteps - 1);
 
 // 2P on the curve of A24.
 template <class TField> QUADRANE_ALWAYS_INLINE TPointXZ Double(const TField& F, const TPointXZ& P, std::uint64_t A24)
@@ -195,7 +213,7 @@ template <class TField> TPointXZ Multiply(const TField& F, const TPointXZ& P, st
     return Low;
 }
 
-// [Stage1Scalar](PX : 1), by the Montgomery ladder over the scalar's bits.
+// [Stage1Scalar of TField::B1](PX : 1), by the Montgomery ladder over the scalar's bits.
 // The bits are the same for every curve but too many to predict, so each
 // step selects its operands without a branch.
 template <class TField> TPointXZ MultiplyStage1(const TField& F, std::uint64_t PX, std::uint64_t A24)
@@ -205,9 +223,10 @@ template <class TField> TPointXZ MultiplyStage1(const TField& F, std::uint64_t P
     TPointXZ High = Double(F, P, A24);
     // Low = [k]P and High = [k + 1]P, k the value of the scalar's bits above
     // the current one.
-    for (std::size_t W = Stage1Scalar.Count; W-- > 0;) {
-        const std::uint64_t Word = Stage1Scalar.Words[W];
-        const int Top = W + 1 == Stage1Scalar.Count ? 62 - std::countl_zero(Word) : 63;
+    constexpr const TStage1Scalar& Scalar = Stage1Scalar<TField::B1>;
+    for (std::size_t W = Scalar.Count; W-- > 0;) {
+        const std::uint64_t Word = Scalar.Words[W];
+        const int Top = W + 1 == Scalar.Count ? 62 - std::countl_zero(Word) : 63;
         for (int Bit = Top; Bit >= 0; --Bit) {
             const bool One = (Word >> Bit) & 1;
             const TPointXZ Sum = AddNormalBase(F, High, Low, PX);
@@ -220,29 +239,32 @@ template <class TField> TPointXZ MultiplyStage1(const TField& F, std::uint64_t P
 }
 
 // The gcd of A and N, and when it is 1 the inverse of A modulo N, by the
-// extended Euclidean algorithm. Precondition: A < N. The cofactors stay
-// within (-N, N): TSigned holds them when it is wider than N.
-template <typename TSigned> std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inverse)
+// extended Euclidean algorithm. Precondition: A < N. The cofactors of A
+// alternate in sign and never exceed N in size, so the loop keeps their
+// sizes, unsigned, and the sign of the current one apart.
+std::uint64_t InverseModulo(std::uint64_t A, std::uint64_t N, std::uint64_t& Inverse)
 {
     assert(A < N);
-    TSigned T = 0;
-    TSigned NewT = 1;
+    std::uint64_t T = 0;
+    std::uint64_t NewT = 1;
+    // Sign is -1 when TNegative, else 1; NewT's sign is always -Sign.
+    bool TNegative = true;
     std::uint64_t R = N;
     std::uint64_t NewR = A;
-    // Invariant: T * A = R and NewT * A = NewR modulo N, and gcd(R, NewR)
-    // is gcd(N, A).
+    // Invariant: Sign * T * A = R and -Sign * NewT * A = NewR modulo N, and
+    // gcd(R, NewR) is gcd(N, A). The next cofactor, T - Quotient * NewT
+    // with the signs, has NewT's sign and the sum of the sizes.
     while (NewR != 0) {
         const std::uint64_t Quotient = R / NewR;
-        const TSigned NextT = T - static_cast<TSigned>(Quotient) * NewT;
+        const std::uint64_t NextT = T + Quotient * NewT;
         T = NewT;
         NewT = NextT;
+        TNegative = !TNegative;
         const std::uint64_t NextR = R - Quotient * NewR;
         R = NewR;
         NewR = NextR;
     }
-    if (T < 0)
-        T += static_cast<TSigned>(N);
-    Inverse = static_cast<std::uint64_t>(T);
+    Inverse = TNegative && T != 0 ? N - T : T;
     return R;
 }
 
@@ -250,10 +272,8 @@ template <typename TSigned> std::uint64_t InverseModulo(std::uint64_t A, std::ui
 // Inverse; returns gcd(X, N), which is 1 when the inverse exists.
 template <class TField> std::uint64_t InverseMontgomery(const TField& F, std::uint64_t X, std::uint64_t& Inverse)
 {
-    __extension__ typedef __int128 TInt128;
-    using TSigned = std::conditional_t<TField::Narrow, std::int64_t, TInt128>;
     std::uint64_t Plain = 0;
-    const std::uint64_t G = InverseModulo<TSigned>(F.M.From(X), F.M.Modulus(), Plain);
+    const std::uint64_t G = InverseModulo(F.M.From(X), F.M.Modulus(), Plain);
     Inverse = F.M.To(Plain);
     return G;
 }
@@ -332,10 +352,10 @@ template <class TField> std::uint64_t Stage1OnePrimeAtATime(const TField& F, std
     TPointXZ Q{StartX, F.M.One()};
     // Invariant: Q = [k]P for k the product of the prime powers below P,
     // and gcd(Q.Z, N) = 1 so far.
-    for (std::uint64_t P = 2; P <= EcmB1; ++P) {
+    for (std::uint64_t P = 2; P <= TField::B1; ++P) {
         if (!IsSmallPrime(P))
             continue;
-        for (std::uint64_t Power = P; Power <= EcmB1; Power *= P)
+        for (std::uint64_t Power = P; Power <= TField::B1; Power *= P)
             Q = Multiply(F, Q, P, A24);
         if (const std::uint64_t G = GcdOdd(Q.Z, N); G != 1)
             return ProperDivisor(G, N);
@@ -350,6 +370,7 @@ template <class TField, std::size_t Size>
 std::uint64_t Stage2OneGiantAtATime(const TField& F, const std::array<TPointXZ, Size>& Points)
 {
     const std::uint64_t N = F.M.Modulus();
+    constexpr const auto& EcmPairs = ::EcmPairs<TField::B1>;
     std::uint64_t Product = F.M.One();
     // Invariant: Product is the product over the pairs before I, and its
     // gcd with N was 1 at the end of every giant before I's.
@@ -426,6 +447,7 @@ template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t S
 
     // The products of x(mD) - x(j) over the pairs, dealt out in turn to
     // the accumulators.
+    constexpr const auto& EcmPairs = ::EcmPairs<TField::B1>;
     std::uint64_t Product0 = F.M.One();
     std::uint64_t Product1 = Product0;
     std::uint64_t Product2 = Product0;
@@ -445,20 +467,28 @@ template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t S
     return G == N ? Stage2OneGiantAtATime(F, Points) : ProperDivisor(G, N);
 }
 
+// Runs Run on the field that fits M's modulus: the narrow addition below
+// 2^63, and the small stage-1 bound below EcmSmallB1Limit.
+template <class TRun> std::uint64_t WithCurveField(const TMontgomery& M, const TRun& Run)
+{
+    const std::uint64_t N = M.Modulus();
+    if (N < EcmSmallB1Limit)
+        return Run(TCurveField<true, EcmSmallB1>{M});
+    if (N >> 63 == 0)
+        return Run(TCurveField<true, EcmLargeB1>{M});
+    return Run(TCurveField<false, EcmLargeB1>{M});
+}
+
 } // namespace
 
 std::uint64_t EcmTorsionCurve(const TMontgomery& M, std::size_t Index)
 {
     assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Index < EcmTorsionCurves.size());
-    if (M.Modulus() >> 63 == 0)
-        return RunTorsionCurve(TCurveField<true>{M}, EcmTorsionCurves[Index]);
-    return RunTorsionCurve(TCurveField<false>{M}, EcmTorsionCurves[Index]);
+    return WithCurveField(M, [&](const auto& F) { return RunTorsionCurve(F, EcmTorsionCurves[Index]); });
 }
 
 std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)
 {
     assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Sigma >= 6);
-    if (M.Modulus() >> 63 == 0)
-        return RunCurve(TCurveField<true>{M}, Sigma);
-    return RunCurve(TCurveField<false>{M}, Sigma);
+    return WithCurveField(M, [&](const auto& F) { return RunCurve(F, Sigma); });
 }

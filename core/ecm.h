@@ -8,9 +8,14 @@
 
 #include "montgomery.h"
 
+// Below this N the curves run stage 1 with a smaller B1 (105 in place of
+// 250): their primes, below 2^26, are found sooner by more, cheaper curves.
+inline constexpr std::uint64_t EcmSmallB1Limit = std::uint64_t{1} << 52;
+
 // Runs one curve on the odd composite N that M works modulo: the
 // Montgomery curve of Suyama's parameter Sigma >= 6, its stage 1 over the
-// prime powers up to B1 and its stage 2 over one more prime up to B2.
+// prime powers up to B1 (see EcmSmallB1Limit) and its stage 2 over one
+// more prime up to B2 = 12600.
 // Returns a divisor G of N with 1 < G < N, or 0 when the curve found none
 // (or found every prime at once). A curve finds a prime factor p when the
 // order of its group modulo p has no prime power above B1 but for one

@@ -20,7 +20,7 @@ namespace {
 // torsion Z/12, before it falls back on rho.
 constexpr std::uint64_t EcmCurves = 200;
 // Below this N, rho is fast enough on its own.
-constexpr std::uint64_t EcmThreshold = std::uint64_t{1} << 44;
+constexpr std::uint64_t EcmThreshold = std::uint64_t{1} << 40;
 // Rho's first try before the curves: cycles up to this length find most
 // factors below about 2^12 sooner than any curve. It takes one gcd at the
 // end, not one a round: on the numbers with no such factor, the ones the
@@ -58,7 +58,7 @@ std::uint64_t FindFactor(std::uint64_t N)
 void SplitLarge(std::uint64_t N, std::vector<std::uint64_t>& Primes)
 {
     assert(N % 2 == 1 && N > 1);
-    if (IsPrime64(N)) {
+    if (IsPrimeWithoutSmallFactors(N)) {
         Primes.push_back(N);
         return;
     }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-__extension__ typedef unsigned __int128 TUInt128;
+#include "mulwide.h"
 
 // N^-1 modulo 2^64 for odd N, by Newton's iteration: each round doubles the
 // number of correct low bits, starting from 3 (N * N = 1 mod 8 for odd N).
@@ -63,13 +63,13 @@ public:
 
     // Any 64-bit X, taken modulo N, into Montgomery form: the product with
     // 2^128 mod N, with no division.
-    std::uint64_t To(std::uint64_t X) const { return Reduce(TUInt128{X} * FR2); }
+    std::uint64_t To(std::uint64_t X) const { return Mul(X, FR2); }
 
     // A value in Montgomery form back to [0, N).
-    std::uint64_t From(std::uint64_t X) const { return Reduce(TUInt128{X}); }
+    std::uint64_t From(std::uint64_t X) const { return Reduce(TWideProduct{0, X}); }
 
     // A * B * 2^-64 mod N: the Montgomery product.
-    std::uint64_t Mul(std::uint64_t A, std::uint64_t B) const { return Reduce(TUInt128{A} * B); }
+    std::uint64_t Mul(std::uint64_t A, std::uint64_t B) const { return Reduce(MulWide(A, B)); }
 
     // A + B mod N.
     std::uint64_t Add(std::uint64_t A, std::uint64_t B) const
@@ -100,12 +100,11 @@ private:
     // T * 2^-64 mod N, for T < N * 2^64. Computes (T - M * N) / 2^64 with
     // M = T * N^-1 mod 2^64, which makes the low halves cancel; the result
     // lies in (-N, N) and is brought into [0, N).
-    std::uint64_t Reduce(TUInt128 T) const
+    std::uint64_t Reduce(TWideProduct T) const
     {
-        const auto M = static_cast<std::uint64_t>(T) * FInverse;
-        const auto High = static_cast<std::uint64_t>(T >> 64);
-        const auto MNHigh = static_cast<std::uint64_t>((TUInt128{M} * FN) >> 64);
-        return High >= MNHigh ? High - MNHigh : High - MNHigh + FN;
+        const std::uint64_t M = T.Low * FInverse;
+        const std::uint64_t MNHigh = MulWide(M, FN).High;
+        return T.High >= MNHigh ? T.High - MNHigh : T.High - MNHigh + FN;
     }
 
     std::uint64_t FN;

@@ -7,3 +7,8 @@
 // by the primes below 2^10 (which decides every N below 2^20), then
 // Miller-Rabin with seven bases that together decide every N below 2^64.
 bool IsPrime64(std::uint64_t N);
+
+// True when N is prime, for an odd N > 1 with no prime factor below 2^10
+// (as after Factorize64's trial division): IsPrime64 without its trial
+// division, which would find nothing.
+bool IsPrimeWithoutSmallFactors(std::uint64_t N);

@@ -49,14 +49,14 @@ TWalkState WalkPlain(TWalkState S, std::uint64_t MaxSteps)
     std::uint32_t U = S.U;
     std::uint32_t V = S.V;
     std::uint64_t Left = MaxSteps > S.Steps ? MaxSteps - S.Steps : 0;
+    // One step, written as selects: clang then makes it branch-free (with
+    // an if it made a branchy loop three times slower where the sign of R
+    // is irregular); gcc keeps its predicted branches, faster still.
     auto Step = [&] {
-        if (static_cast<std::int32_t>(R) < 0) {
-            R += U;
-            U += 2;
-        } else {
-            R -= V;
-            V += 2;
-        }
+        const bool Up = static_cast<std::int32_t>(R) < 0;
+        R = Up ? R + U : R - V;
+        U = Up ? U + 2 : U;
+        V = Up ? V : V + 2;
     };
     // Four steps a round, testing the limit once a round and R after every
     // step. Invariant: (R, U, V) is the state after MaxSteps - Left steps.
@@ -91,6 +91,9 @@ TWalkState WalkPlain(TWalkState S, std::uint64_t MaxSteps)
 
 // Plain steps taken at a time where stretches are short.
 constexpr std::uint64_t PlainBlock = 4096;
+// From this ratio U / V up, runs of y steps are long enough to take by
+// their ladder.
+constexpr std::int64_t YRunRatio = 32;
 
 namespace {
 
@@ -116,6 +119,63 @@ TWalkState Wrapped(const TExactState& S)
                       static_cast<std::uint32_t>(static_cast<std::uint64_t>(S.V)), S.Steps};
 }
 
+// Twice 4^k, the term by which a run of 2^(k + 1) y steps takes more off R
+// than two runs of 2^k at the same V: m y steps from V take
+// m V + m (m - 1) off R, so Cost(2m) = 2 Cost(m) + 2 m^2. Rungs up to
+// 2^30 steps, the most the bound allows.
+constexpr std::size_t YRungs = 31;
+constexpr auto TwiceSquares = [] {
+    std::array<std::int64_t, YRungs> Table{};
+    Table[0] = 2;
+    for (std::size_t K = 1; K < YRungs; ++K)
+        Table[K] = Table[K - 1] + Table[K - 1] + Table[K - 1] + Table[K - 1];
+    return Table;
+}();
+
+// From R > 0, takes the longest run of y steps after which R is still
+// positive and Steps within MaxSteps, by a ladder of runs of 2^k steps:
+// R only falls along a run of y steps, so every state passed is positive,
+// a y step, and no solution. Builds the rungs from V while the next would
+// still fit, then descends, taking each rung that fits; after a rung is
+// taken, V has grown, and the smaller rungs are built again from it.
+void TakeYRun(TExactState& S, std::uint64_t MaxSteps)
+{
+    auto& [R, U, V, Steps] = S;
+    assert(R > 0 && Steps <= MaxSteps);
+    // Cost[k]: what 2^k y steps from the current V take off R.
+    std::array<std::int64_t, YRungs> Cost;
+    // Size[k] = 2^k.
+    std::array<std::int64_t, YRungs> Size;
+    Cost[0] = V;
+    Size[0] = 1;
+    std::size_t Top = 0;
+    if (R - Cost[0] <= 0 || Steps == MaxSteps)
+        return;
+    // Invariant: rungs 0 ... Top are built and rung Top fits.
+    while (Top + 1 < YRungs) {
+        const std::int64_t Next = Cost[Top] + Cost[Top] + TwiceSquares[Top];
+        const std::int64_t NextSize = Size[Top] + Size[Top];
+        if (R - Next <= 0 || Steps + static_cast<std::uint64_t>(NextSize) > MaxSteps)
+            break;
+        Cost[Top + 1] = Next;
+        Size[Top + 1] = NextSize;
+        ++Top;
+    }
+    // Both conditions only get harder as steps are taken, so each rung that
+    // still fits, taken from the top down, adds up to the longest run.
+    for (std::size_t K = Top + 1; K-- > 0;) {
+        if (R - Cost[K] <= 0 || Steps + static_cast<std::uint64_t>(Size[K]) > MaxSteps)
+            continue;
+        R -= Cost[K];
+        V += Size[K] + Size[K];
+        Steps += static_cast<std::uint64_t>(Size[K]);
+        // The rungs below K again, from the new V.
+        Cost[0] = V;
+        for (std::size_t J = 0; J + 1 < K; ++J)
+            Cost[J + 1] = Cost[J] + Cost[J] + TwiceSquares[J];
+    }
+}
+
 } // namespace
 
 TWalkState WalkFast(TWalkState Start, std::uint64_t MaxSteps)
@@ -132,13 +192,31 @@ TWalkState WalkFast(TWalkState Start, std::uint64_t MaxSteps)
            SearchFactorBound);
 
     // Rung k of the ladder: 2^k alternating pairs, which add Rise[k] to R
-    // and Span[k] to each of U, V and Steps.
-    std::array<std::int64_t, 64> Rise{};
-    std::array<std::uint64_t, 64> Span{};
+    // and Span[k] to each of U, V and Steps. Only the rungs built are read.
+    std::array<std::int64_t, 64> Rise;
+    std::array<std::uint64_t, 64> Span;
 
     // Invariant: (R, U, V) is the state the plain walk reaches after Steps
     // steps. Ends on R == 0 or on Steps == MaxSteps, as the plain walk does.
     while (R != 0 && Steps < MaxSteps) {
+        // Where U is many times V, each x step is followed by a run of about
+        // U / V y steps: take each run by its ladder, and the x steps one by
+        // one. U / V only falls as the walk goes on, so once the runs are
+        // short they stay short.
+        if (U > YRunRatio * V) {
+            if (R > 0) {
+                TakeYRun(S, MaxSteps);
+                if (Steps == MaxSteps)
+                    break;
+                R -= V;
+                V += 2;
+            } else {
+                R += U;
+                U += 2;
+            }
+            ++Steps;
+            continue;
+        }
         const std::int64_t D = U - V;
         // Where stretches are short (V below 16 D: a stretch from R > -V
         // holds fewer than 16 pairs), probing for them costs more than it

@@ -5,7 +5,7 @@
 #
 #   scripts/setup.sh          what the program needs to build and run
 #   scripts/setup.sh --test   the above, plus the tools the test command uses
-#   scripts/setup.sh --bench  the above, plus Google Benchmark
+#   scripts/setup.sh --bench  the above, plus Google Benchmark and PARI
 #   scripts/setup.sh --cross    what the program needs, plus the cross
 #                               compilers, qemu-user, mingw-w64 and wine
 #                               of tests/cross/run.sh
@@ -28,7 +28,7 @@ test_packages=(
     weston
     dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
 )
-bench_packages=(libbenchmark-dev coreutils)
+bench_packages=(libbenchmark-dev coreutils libpari-dev)
 # gtest is built for each target from Debian's sources, /usr/src/googletest.
 cross_packages=(
     googletest

@@ -39,6 +39,42 @@ TEST(IsPrime64, MatchesASieveBelowTwoPow20)
         ASSERT_EQ(IsPrime64(N), N >= 2 && !Composite[N]) << N;
 }
 
+struct TSieveWindowCase : TNamedCase {
+    std::uint64_t Start;
+};
+
+class IsPrime64WindowTest : public testing::TestWithParam<TSieveWindowCase> { };
+
+// Every number of a window of 2^16 against a sieve of that window: these
+// lie past trial division, so Miller-Rabin decides each, and every prime
+// must pass all its bases while every composite fails one.
+TEST_P(IsPrime64WindowTest, MatchesASegmentedSieve)
+{
+    constexpr std::uint64_t Width = std::uint64_t{1} << 16;
+    const std::uint64_t Start = GetParam().Start;
+    const std::uint64_t RootLimit = IntegerSqrt(Start + Width - 1) + 1;
+    std::vector<bool> SmallComposite(RootLimit + 1, false);
+    std::vector<bool> Composite(Width, false);
+    for (std::uint64_t P = 2; P <= RootLimit; ++P) {
+        if (SmallComposite[P])
+            continue;
+        for (std::uint64_t M = P * P; M <= RootLimit; M += P)
+            SmallComposite[M] = true;
+        for (std::uint64_t M = std::max(P * P, (Start + P - 1) / P * P); M < Start + Width; M += P)
+            Composite[M - Start] = true;
+    }
+    for (std::uint64_t I = 0; I < Width; ++I)
+        ASSERT_EQ(IsPrime64(Start + I), !Composite[I]) << Start + I;
+}
+
+const TSieveWindowCase SieveWindows[] = {
+    // Across 2^32, where the bases change from 2, 7, 61 to seven.
+    {"AcrossTwoPow32", (std::uint64_t{1} << 32) - (std::uint64_t{1} << 15)},
+    {"AtTwoPow44", std::uint64_t{1} << 44},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, IsPrime64WindowTest, testing::ValuesIn(SieveWindows), TCaseName{});
+
 struct TPrimeCase : TNamedCase {
     std::uint64_t N;
     bool Prime;
@@ -58,6 +94,13 @@ const TPrimeCase PrimeCases[] = {
     {"StrongPseudoprimeBase2", 2047, false},
     {"StrongPseudoprimeBases2To7", 3215031751, false},
     {"StrongPseudoprimeBases2To37", 3825123056546413051, false},
+    // Strong pseudoprimes to base 2 past 2^32, each caught first by a later
+    // base, the others still running beside it.
+    {"CaughtFirstByBase325", 4443746401, false},
+    {"CaughtFirstByBase9375", 4409872741, false},
+    {"CaughtFirstByBase28178", 4759123141, false},
+    {"CaughtFirstByBase450775", 18271359541, false},
+    {"CaughtFirstByBase9780504", 14401064498941, false},
     {"LargestPrimeBelowTwoPow32", 4294967291, true},
     {"SquareOfLargest32BitPrime", 18446744030759878681u, false},
     {"MersennePrime61", 2305843009213693951, true},

@@ -1,4 +1,4 @@
-// The Montgomery arithmetic under the factor search, against plain 128-bit
+// The Montgomery arithmetic under the factor search, against plain modular
 // arithmetic on random operands, for moduli of every size up to 2^64.
 
 #include <gtest/gtest.h>
@@ -14,7 +14,26 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 TWide;
+// A + B mod N for A, B in [0, N), with no wider type: the reference.
+std::uint64_t AddModReference(std::uint64_t A, std::uint64_t B, std::uint64_t N)
+{
+    return A >= N - B ? A - (N - B) : A + B;
+}
+
+// A * B mod N for A, B in [0, N) by doubling and adding, bit by bit: slow,
+// but with no product wider than 64 bits, so that it shares nothing with the
+// arithmetic under test.
+std::uint64_t MulModReference(std::uint64_t A, std::uint64_t B, std::uint64_t N)
+{
+    std::uint64_t Result = 0;
+    // Invariant: Result = A * (B's bits above Bit) mod N.
+    for (int Bit = 63; Bit >= 0; --Bit) {
+        Result = AddModReference(Result, Result, N);
+        if ((B >> Bit) & 1)
+            Result = AddModReference(Result, A, N);
+    }
+    return Result;
+}
 
 struct TModulusCase : TNamedCase {
     std::uint64_t Low;
@@ -37,12 +56,12 @@ TEST_P(MontgomeryTest, MatchesWideArithmetic)
             const std::uint64_t Any = Random();
             ASSERT_EQ(M.From(M.To(A)), A) << N;
             ASSERT_EQ(M.From(M.To(Any)), Any % N) << N << " " << Any;
-            ASSERT_EQ(M.From(M.Mul(M.To(A), M.To(B))), static_cast<std::uint64_t>(TWide{A} * B % N)) << N;
-            ASSERT_EQ(M.Add(A, B), static_cast<std::uint64_t>((TWide{A} + B) % N)) << N;
+            ASSERT_EQ(M.From(M.Mul(M.To(A), M.To(B))), MulModReference(A, B, N)) << N;
+            ASSERT_EQ(M.Add(A, B), AddModReference(A, B, N)) << N;
             if (N >> 63 == 0) {
                 ASSERT_EQ(M.AddNarrow(A, B), M.Add(A, B)) << N;
             }
-            ASSERT_EQ(M.Sub(A, B), static_cast<std::uint64_t>((TWide{A} + N - B) % N)) << N;
+            ASSERT_EQ(M.Sub(A, B), A >= B ? A - B : A + (N - B)) << N;
             ASSERT_EQ(GcdOdd(A, N), std::gcd(A, N)) << N << " " << A;
         }
         ASSERT_EQ(M.From(M.One()), 1u) << N;
@@ -50,12 +69,16 @@ TEST_P(MontgomeryTest, MatchesWideArithmetic)
         // 3^37 by squarings against repeated products.
         std::uint64_t Expected = 1 % N;
         for (int E = 0; E < 37; ++E)
-            Expected = static_cast<std::uint64_t>(TWide{Expected} * (3 % N) % N);
+            Expected = MulModReference(Expected, 3 % N, N);
         ASSERT_EQ(M.From(Power(M, M.To(3), 37)), Expected) << N;
     }
 }
 
 const TModulusCase ModulusCases[] = {
+    // The extremes, where 2^128 mod N, made from squarings, is 1 and
+    // 2^128 - 2^65 + 1 mod N.
+    {"Three", 3, 3},
+    {"Largest", ~std::uint64_t{0}, ~std::uint64_t{0}},
     {"Small", 3, 1000},
     {"ThirtyTwoBits", std::uint64_t{1} << 31, std::uint64_t{1} << 32},
     {"JustBelowTwoPow63", (std::uint64_t{1} << 63) - (std::uint64_t{1} << 40), (std::uint64_t{1} << 63) - 1},

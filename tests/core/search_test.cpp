@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -152,6 +153,33 @@ TEST(WalkRandom, FastWalkMatchesPlainWalkOnRandomProducts)
         const std::uint64_t P = Odd(Q - (std::uint64_t{1} << 20), Q + 1);
         if (I % Stride == 0)
             ExpectSameWalk(static_cast<std::int64_t>(P * Q));
+    }
+}
+
+TEST(WalkRandom, FastWalkMatchesPlainWalkCutAtEveryLength)
+{
+    // Odd numbers of 7 to 18 digits, where the walk takes long runs of y
+    // steps at a time from its start; cut at every length up to 300 steps,
+    // where a run ends on or just before the cut, and at longer cuts up to
+    // four times the budget Decompose gives it.
+    std::mt19937_64 Random(20261225);
+    const std::uint64_t Stride = TestStride();
+    for (std::uint64_t I = 0; I < 200; ++I) {
+        std::uint64_t Low = 1000000;
+        for (std::uint64_t Digits = 7; Digits < 7 + I % 12; ++Digits)
+            Low *= 10;
+        const auto N = static_cast<std::int64_t>((Low + Random() % (9 * Low)) | 1);
+        if (I % Stride != 0)
+            continue;
+        const TWalkState Start = WalkStart(N);
+        const std::uint64_t Bound = SearchStepLimit(N);
+        for (std::uint64_t Limit = 0; Limit <= 300; ++Limit)
+            ASSERT_EQ(WalkFast(Start, std::min(Limit, Bound)), WalkPlain(Start, std::min(Limit, Bound)))
+                << "N = " << N << ", limit " << Limit;
+        for (const std::uint64_t Limit :
+             {std::uint64_t{1000}, std::uint64_t{4095}, std::uint64_t{4096}, std::uint64_t{4097}, std::uint64_t{16384}})
+            ASSERT_EQ(WalkFast(Start, std::min(Limit, Bound)), WalkPlain(Start, std::min(Limit, Bound)))
+                << "N = " << N << ", limit " << Limit;
     }
 }
 

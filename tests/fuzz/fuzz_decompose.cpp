@@ -11,6 +11,7 @@
 #include "core/convert.h"
 #include "core/decompose.h"
 #include "core/factor64.h"
+#include "core/mulwide.h"
 
 namespace {
 
@@ -43,9 +44,8 @@ void CheckReturned(const TDecomposition& D, std::optional<std::int64_t> Value)
     Check(D.Kind == TDecompositionKind::Factors);
     Check(!Even && *Value > 0);
     Check(D.First >= 1 && D.First <= D.Second);
-    const unsigned __int128 Product =
-        static_cast<unsigned __int128>(D.First) * static_cast<unsigned __int128>(D.Second);
-    Check(Product == static_cast<unsigned __int128>(*Value));
+    const TWideProduct Product = MulWide(static_cast<std::uint64_t>(D.First), static_cast<std::uint64_t>(D.Second));
+    Check(Product.High == 0 && Product.Low == static_cast<std::uint64_t>(*Value));
     const TDivisorPair Closest = ClosestDivisorPair(static_cast<std::uint64_t>(*Value));
     Check(static_cast<std::uint64_t>(D.First) == Closest.First);
     Check(static_cast<std::uint64_t>(D.Second) == Closest.Second);

@@ -1,5 +1,5 @@
-// Looks at the modal message box that a test's next step opens, and
-// dismisses it with its OK button.
+// Waits for the modal message box that a test's next step opens, to look
+// at it and dismiss it.
 #pragma once
 
 #include <QAbstractButton>
@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // What a probe saw of the box.
@@ -51,44 +52,55 @@ inline QString ReadableText(QString Text)
     return Text;
 }
 
-// Arms a probe: once a modal message box is up (within about five
-// seconds), records it into Seen, which must outlive the box, and clicks its
-// OK button.
-inline void ProbeNextBox(TBoxSeen& Seen, int TriesLeft = 500)
+// The one probe of the tests: looks every Interval milliseconds, up to
+// Tries times, for a modal message box, and once one is up runs Act on it,
+// which must dismiss it. Act runs at most once; nothing runs when no box
+// comes.
+inline void WhenBoxIsUp(std::function<void(QMessageBox& Box)> Act, int Tries = 500, int Interval = 10)
 {
-    QTimer::singleShot(10, [&Seen, TriesLeft] {
-        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (Box == nullptr) {
-            if (TriesLeft > 0)
-                ProbeNextBox(Seen, TriesLeft - 1);
-            return;
-        }
-        Seen.Seen = true;
-        Seen.Title = Box->windowTitle();
-        Seen.Shown = Box->text();
-        Seen.Text = ReadableText(Seen.Shown);
-        if (auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            if (QAccessibleInterface* Spoken = QAccessible::queryAccessibleInterface(Label))
-                Seen.SpokenText = Spoken->text(QAccessible::Name);
-            const QRect Needed = Label->fontMetrics().boundingRect(QRect(0, 0, Label->width(), QWIDGETSIZE_MAX),
-                                                                   Qt::TextWordWrap, Label->text());
-            Seen.TextFits = Needed.width() <= Label->width() && Needed.height() <= Label->height();
-        }
-        Seen.OnScreen = Box->screen()->availableGeometry().contains(Box->frameGeometry());
-        // The details as the box holds and shows them: detailedText() reads
-        // them back as plain text, which turns each no-break space into a
-        // space.
-        if (const auto* Details = Box->findChild<QTextEdit*>())
-            Seen.Details = Details->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        for (QAbstractButton* Button : Box->buttons()) {
-            if (Box->buttonRole(Button) == QMessageBox::ActionRole)
-                Seen.DetailsButton = Button->text();
-        }
-        Seen.Icon = Box->icon();
-        Seen.Buttons = Box->standardButtons();
-        Seen.ButtonCount = static_cast<int>(Box->buttons().size());
-        Seen.Modality = Box->windowModality();
-        Seen.ParentWindow = Box->parentWidget();
-        Box->button(QMessageBox::Ok)->click();
+    QTimer::singleShot(Interval, [Act = std::move(Act), Tries, Interval]() mutable {
+        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            Act(*Box);
+        else if (Tries > 1)
+            WhenBoxIsUp(std::move(Act), Tries - 1, Interval);
     });
+}
+
+// Arms a probe: once a modal message box is up (within Tries tries 10 ms
+// apart, about five seconds), records it into Seen, which must outlive the
+// box, and clicks its OK button.
+inline void ProbeNextBox(TBoxSeen& Seen, int Tries = 500)
+{
+    WhenBoxIsUp(
+        [&Seen](QMessageBox& Shown) {
+            QMessageBox* Box = &Shown;
+            Seen.Seen = true;
+            Seen.Title = Box->windowTitle();
+            Seen.Shown = Box->text();
+            Seen.Text = ReadableText(Seen.Shown);
+            if (auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                if (QAccessibleInterface* Spoken = QAccessible::queryAccessibleInterface(Label))
+                    Seen.SpokenText = Spoken->text(QAccessible::Name);
+                const QRect Needed = Label->fontMetrics().boundingRect(QRect(0, 0, Label->width(), QWIDGETSIZE_MAX),
+                                                                       Qt::TextWordWrap, Label->text());
+                Seen.TextFits = Needed.width() <= Label->width() && Needed.height() <= Label->height();
+            }
+            Seen.OnScreen = Box->screen()->availableGeometry().contains(Box->frameGeometry());
+            // The details as the box holds and shows them: detailedText()
+            // reads them back as plain text, which turns each no-break
+            // space into a space.
+            if (const auto* Details = Box->findChild<QTextEdit*>())
+                Seen.Details = Details->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            for (QAbstractButton* Button : Box->buttons()) {
+                if (Box->buttonRole(Button) == QMessageBox::ActionRole)
+                    Seen.DetailsButton = Button->text();
+            }
+            Seen.Icon = Box->icon();
+            Seen.Buttons = Box->standardButtons();
+            Seen.ButtonCount = static_cast<int>(Box->buttons().size());
+            Seen.Modality = Box->windowModality();
+            Seen.ParentWindow = Box->parentWidget();
+            Box->button(QMessageBox::Ok)->click();
+        },
+        Tries);
 }

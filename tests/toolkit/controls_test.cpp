@@ -1,5 +1,5 @@
 // Tests of the toolkit's controls and application object on real widgets:
-// the memo's lines, the input box's selection, the buttons' keys, the
+// the input box's selection, the buttons' keys, the
 // report of an error and the end of the program.
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -81,14 +81,6 @@ class TControlsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void MemoPutWritesRowsAsShown_data();
-    void MemoPutWritesRowsAsShown();
-    void MemoCountsWrappedRows();
-    void MemoPutOnWrappedRowAddsNoLine();
-    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data();
-    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh();
-    void MemoHasNoScrollBarsAndEnterStartsALine();
-    void MemoPutLeavesNoUndoHistory();
     void EditHasNoLengthLimit();
     void EditSelectsAllOnKeyboardFocus_data();
     void EditSelectsAllOnKeyboardFocus();
@@ -119,181 +111,6 @@ private slots:
     void ClosingMainFormEndsRun();
     void ClosingOtherFormDoesNotEndRun();
 };
-
-void TControlsTest::MemoPutWritesRowsAsShown_data()
-{
-    QTest::addColumn<QString>("Before");
-    QTest::addColumn<int>("Index");
-    QTest::addColumn<QString>("Text");
-    QTest::addColumn<QString>("After");
-    QTest::newRow("row 1 of the start text") << "\n \n"
-                                             << 1 << "10821"
-                                             << "\n10821\n";
-    QTest::newRow("last row, empty") << "\n \n"
-                                     << 2 << "11409"
-                                     << "\n \n11409";
-    QTest::newRow("row 0") << "\n \n"
-                           << 0 << "x"
-                           << "x\n \n";
-    QTest::newRow("missing row adds none") << "\n"
-                                           << 2 << "x"
-                                           << "\n";
-    QTest::newRow("one row, index 1") << "abc" << 1 << "x"
-                                      << "abc";
-    QTest::newRow("negative index") << "\n \n"
-                                    << -1 << "x"
-                                    << "\n \n";
-    QTest::newRow("line breaks kept when emptying") << "a\nb\nc" << 1 << ""
-                                                    << "a\n\nc";
-    QTest::newRow("rows after the written one kept") << "a\nb\nc\nd" << 2 << "zz"
-                                                     << "a\nb\nzz\nd";
-    QTest::newRow("empty box has row 0") << "" << 0 << "x"
-                                         << "x";
-    QTest::newRow("empty box has no row 1") << "" << 1 << "x"
-                                            << "";
-}
-
-void TControlsTest::MemoPutWritesRowsAsShown()
-{
-    QFETCH(QString, Before);
-    QFETCH(int, Index);
-    QFETCH(QString, Text);
-    QFETCH(QString, After);
-    TMemo Memo;
-    Memo.resize(200, 100);
-    Memo.SetText(Before);
-    Memo.Lines().Put(Index, Text);
-    QCOMPARE(Memo.Text(), After);
-}
-
-void TControlsTest::MemoCountsWrappedRows()
-{
-    TMemo Memo;
-    Memo.resize(120, 100);
-    Memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
-    Memo.SetText(QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\nfin"));
-    QCOMPARE(Memo.Document()->blockCount(), 2);
-    const int Rows = Memo.Lines().Count();
-    QVERIFY2(Rows >= 4, qPrintable(QStringLiteral("rows: %1").arg(Rows)));
-    QCOMPARE(Memo.Lines().Strings(Rows - 1), QStringLiteral("fin"));
-    QCOMPARE(Memo.Lines().Strings(Rows), QString());
-    // The rows of the wrapped line, joined, give it back whole.
-    QString Joined;
-    for (int Row = 0; Row < Rows - 1; ++Row)
-        Joined += Memo.Lines().Strings(Row);
-    QCOMPARE(Joined, Memo.Document()->firstBlock().text());
-}
-
-void TControlsTest::MemoPutOnWrappedRowAddsNoLine()
-{
-    TMemo Memo;
-    Memo.resize(120, 100);
-    Memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
-    const QString Line = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
-    Memo.SetText(Line + QStringLiteral("\nfin"));
-    const QString Row0 = Memo.Lines().Strings(0);
-    const QString Row1 = Memo.Lines().Strings(1);
-    QVERIFY(!Row1.isEmpty());
-    Memo.Lines().Put(1, QStringLiteral("XYZ"));
-    QCOMPARE(Memo.Document()->blockCount(), 2);
-    const QString First = Memo.Document()->firstBlock().text();
-    QCOMPARE(First, Row0 + QStringLiteral("XYZ") + Line.mid(Row0.size() + Row1.size()));
-    QCOMPARE(Memo.Document()->lastBlock().text(), QStringLiteral("fin"));
-}
-
-void TControlsTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data()
-{
-    QTest::addColumn<int>("Start");
-    QTest::addColumn<int>("End");
-    QTest::addColumn<QString>("Typed");
-    QTest::addColumn<bool>("Undone");
-    // In the test's text, two wrapped lines hold "10821" and "11409"
-    // between them, at 60 and 66. Typed replaces the selection from Start
-    // to End: typed key by key, pasted when it holds a line break, deleted
-    // with Backspace when it is empty.
-    QTest::newRow("shorter number over a number") << 66 << 71 << "5" << false;
-    QTest::newRow("three lines typed over") << 20 << 68 << "x" << false;
-    QTest::newRow("two lines deleted") << 62 << 80 << "" << false;
-    QTest::newRow("line break deleted") << 59 << 60 << "" << false;
-    QTest::newRow("lines deleted, then undone") << 20 << 80 << "" << true;
-    QTest::newRow("lines pasted over a selection") << 62 << 68 << "a\nb\nc" << false;
-}
-
-void TControlsTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh()
-{
-    QFETCH(int, Start);
-    QFETCH(int, End);
-    QFETCH(QString, Typed);
-    QFETCH(bool, Undone);
-    const QString Before = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\n10821\n11409\n"
-                                          "treize quatorze quinze seize dix-sept dix-huit dix-neuf vingt\nfin");
-    TMemo Memo;
-    Memo.resize(120, 100);
-    Memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
-    Memo.setFocus();
-    Memo.SetText(Before);
-    QVERIFY(Memo.Lines().Count() > Memo.Document()->blockCount());
-    QTextCursor Cursor(Memo.Document());
-    Cursor.setPosition(Start);
-    Cursor.setPosition(End, QTextCursor::KeepAnchor);
-    Memo.SetTextCursor(Cursor);
-    if (Typed.isEmpty())
-        QTest::keyClick(&Memo, Qt::Key_Backspace);
-    else if (Typed.contains(QLatin1Char('\n')))
-        Memo.InsertText(Typed);
-    else
-        QTest::keyClicks(&Memo, Typed);
-    if (Undone)
-        QTest::keyClick(&Memo, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(Memo.Text() == Before, Undone);
-    TMemo Fresh;
-    Fresh.resize(120, 100);
-    Fresh.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Fresh));
-    Fresh.SetText(Memo.Text());
-    const int Rows = Fresh.Lines().Count();
-    QCOMPARE(Memo.Lines().Count(), Rows);
-    for (int Row = 0; Row < Rows; ++Row)
-        QCOMPARE(Memo.Lines().Strings(Row), Fresh.Lines().Strings(Row));
-}
-
-void TControlsTest::MemoHasNoScrollBarsAndEnterStartsALine()
-{
-    TMemo Memo;
-    QCOMPARE(Memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(Memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    Memo.SetText(QStringLiteral("ab"));
-    QTextCursor Cursor = Memo.TextCursor();
-    Cursor.setPosition(1);
-    Memo.SetTextCursor(Cursor);
-    QTest::keyClick(&Memo, Qt::Key_Return);
-    QCOMPARE(Memo.Text(), QStringLiteral("a\nb"));
-    QTest::keyClick(&Memo, Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::keyClick(&Memo, Qt::Key_Return, Qt::ShiftModifier);
-    QCOMPARE(Memo.Text(), QStringLiteral("a\n\n\nb"));
-    QCOMPARE(Memo.Document()->blockCount(), 4);
-}
-
-void TControlsTest::MemoPutLeavesNoUndoHistory()
-{
-    TMemo Memo;
-    Memo.resize(200, 100);
-    Memo.SetText(QStringLiteral("\n \n"));
-    QTest::keyClicks(&Memo, QStringLiteral("ab"));
-    QVERIFY(Memo.Document()->isUndoAvailable());
-    // Written 10 000 times, a line would leave as many undo steps behind.
-    for (int Round = 0; Round < 100; ++Round)
-        Memo.Lines().Put(1, QString::number(Round));
-    QVERIFY(!Memo.Document()->isUndoAvailable());
-    QVERIFY(Memo.Document()->isUndoRedoEnabled());
-    QCOMPARE(Memo.Lines().Strings(1), QStringLiteral("99"));
-    // The user's own typing can be undone again afterwards.
-    QTest::keyClicks(&Memo, QStringLiteral("c"));
-    QVERIFY(Memo.Document()->isUndoAvailable());
-}
 
 void TControlsTest::EditHasNoLengthLimit()
 {
@@ -596,17 +413,15 @@ void TControlsTest::CopiedReportReadsAsShown()
     Button.SetOnClick([&Text] { throw EConvertError(Text.toStdString()); });
     QGuiApplication::clipboard()->clear();
     QString Copied;
-    QTimer::singleShot(10, [&Copied, From, Length] {
-        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        auto* Label = Box != nullptr ? Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
-        if (Label == nullptr)
-            return;
+    WhenBoxIsUp([&Copied, From, Length](QMessageBox& Box) {
         // The user selects the label's text, or a part of it, with the
         // mouse and copies it.
-        Label->setSelection(From, Length < 0 ? static_cast<int>(Label->text().size()) - From : Length);
-        QTest::keyClick(Label, Qt::Key_C, Qt::ControlModifier);
-        Copied = QGuiApplication::clipboard()->text();
-        Box->button(QMessageBox::Ok)->click();
+        if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            Label->setSelection(From, Length < 0 ? static_cast<int>(Label->text().size()) - From : Length);
+            QTest::keyClick(Label, Qt::Key_C, Qt::ControlModifier);
+            Copied = QGuiApplication::clipboard()->text();
+        }
+        Box.button(QMessageBox::Ok)->click();
     });
     Button.Click();
     QCOMPARE(Copied, Expected);

@@ -4,19 +4,30 @@
 // and scrolling that it handles itself.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <QAccessible>
+
+#include <functional>
 #include <memory>
 
+#include <private/qtextengine_p.h>
+
+#include "toolkit/memo/memoboundaries.h"
+#include "toolkit/memo/memotext.h"
 #include "toolkit/memo/tmemo.h"
+#include "toolkit/taccessible.h"
 
 namespace {
 
@@ -103,12 +114,68 @@ QPoint PointAt(TMemo& Memo, int Position)
     return Memo.PositionRect(Position).center();
 }
 
+// The rows of Memo's line Block, each as its text, found as far as the
+// row holding Position (from the line's start) and two rows further.
+QStringList RowsUpTo(TMemo& Memo, const QTextBlock& Block, int Position)
+{
+    QStringList Rows;
+    const int Last = Memo.Rows().RowOf(Block, Position) + 2;
+    for (int Index = 0; Index <= Last; ++Index) {
+        const std::optional<TMemoRow> Row = Memo.Rows().Row(Block, Index);
+        if (!Row)
+            break;
+        Rows << Block.text().mid(Row->Start, Row->Length);
+    }
+    return Rows;
+}
+
+// Presses the left button Clicks times (1 to 3) at Point of View, quickly,
+// and holds it down after the last press.
+void Press(QWidget* View, QPoint Point, int Clicks)
+{
+    const auto Send = [View, Point](QEvent::Type Type, Qt::MouseButtons Buttons) {
+        QMouseEvent Event(Type, Point, View->mapToGlobal(Point), Qt::LeftButton, Buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(View, &Event);
+    };
+    // Invariant: Click presses were made, all but the last one released.
+    for (int Click = 1; Click <= Clicks; ++Click) {
+        if (Click > 1)
+            Send(QEvent::MouseButtonRelease, Qt::NoButton);
+        Send(Click == 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, Qt::LeftButton);
+    }
+}
+
+// Moves the mouse, its left button held, to Point of View, and releases it
+// there.
+void Drag(QWidget* View, QPoint Point)
+{
+    const QPoint Global = View->mapToGlobal(Point);
+    QMouseEvent Move(QEvent::MouseMove, Point, Global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(View, &Move);
+    QMouseEvent Release(QEvent::MouseButtonRelease, Point, Global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(View, &Release);
+}
+
+// What an input method asks for the text it composes: formats, and where
+// the caret goes.
+enum class TComposing { Plain, Underlined, ColouredCaretInside, CaretHidden, Unordered, Outside };
+
 } // namespace
+
+Q_DECLARE_METATYPE(TComposing)
 
 class TMemoTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void MemoPutWritesRowsAsShown_data();
+    void MemoPutWritesRowsAsShown();
+    void MemoCountsWrappedRows();
+    void MemoPutOnWrappedRowAddsNoLine();
+    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data();
+    void MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh();
+    void MemoHasNoScrollBarsAndEnterStartsALine();
+    void MemoPutLeavesNoUndoHistory();
     void RowsAreThoseOfQtsLayoutOfWholeLines_data();
     void RowsAreThoseOfQtsLayoutOfWholeLines();
     void PaintsAsQtsPlainTextBox_data();
@@ -119,17 +186,212 @@ private slots:
     void HomeAndEndStayInTheRow();
     void CharacterKeysTakeWholeCharacters_data();
     void CharacterKeysTakeWholeCharacters();
+    void ArrowsGoAsTheLineRunsAsInQtsBox_data();
+    void ArrowsGoAsTheLineRunsAsInQtsBox();
     void MouseClickPlacesCaretAndDragSelects();
     void DoubleClickSelectsAWord();
+    void DragAfterADoubleClickSelectsWords_data();
+    void DragAfterADoubleClickSelectsWords();
+    void DragAfterATripleClickSelectsLinesAsQtsBox_data();
+    void DragAfterATripleClickSelectsLinesAsQtsBox();
+    void TripleClickGoesToThePrimarySelection();
+    void WordsAreThoseOfQtsCursor_data();
+    void WordsAreThoseOfQtsCursor();
+    void WordKeysLookNearTheCaretOnly();
     void DroppedTextGoesWhereItIsDropped();
     void ClickOnTheSelectionPlacesTheCaret();
     void FollowsTheCaretOfWritesAndTyping();
     void WheelScrollsRows();
+    void WheelScrollsAsQtsPlainTextBox_data();
+    void WheelScrollsAsQtsPlainTextBox();
     void CaretBlinksAtTheDesktopsRate();
     void UndoRedoAndClipboard();
+    void SelectionShowsWhileTheContextMenuIsOpen();
+    void UndoStepsAreTheUsersRuns_data();
+    void UndoStepsAreTheUsersRuns();
     void InputMethodCommitsText();
+    void ComposingTextShowsAsInQtsBox_data();
+    void ComposingTextShowsAsInQtsBox();
     void RowsStayRightThroughAStormOfKeys();
+    void EditsAndMovesFindOnlyTheRowsNearThem_data();
+    void EditsAndMovesFindOnlyTheRowsNearThem();
+    void RowsStayRightThroughRandomEdits();
 };
+
+void TMemoTest::MemoPutWritesRowsAsShown_data()
+{
+    QTest::addColumn<QString>("Before");
+    QTest::addColumn<int>("Index");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<QString>("After");
+    QTest::newRow("row 1 of the start text") << "\n \n"
+                                             << 1 << "10821"
+                                             << "\n10821\n";
+    QTest::newRow("last row, empty") << "\n \n"
+                                     << 2 << "11409"
+                                     << "\n \n11409";
+    QTest::newRow("row 0") << "\n \n"
+                           << 0 << "x"
+                           << "x\n \n";
+    QTest::newRow("missing row adds none") << "\n"
+                                           << 2 << "x"
+                                           << "\n";
+    QTest::newRow("one row, index 1") << "abc" << 1 << "x"
+                                      << "abc";
+    QTest::newRow("negative index") << "\n \n"
+                                    << -1 << "x"
+                                    << "\n \n";
+    QTest::newRow("line breaks kept when emptying") << "a\nb\nc" << 1 << ""
+                                                    << "a\n\nc";
+    QTest::newRow("rows after the written one kept") << "a\nb\nc\nd" << 2 << "zz"
+                                                     << "a\nb\nzz\nd";
+    QTest::newRow("empty box has row 0") << "" << 0 << "x"
+                                         << "x";
+    QTest::newRow("empty box has no row 1") << "" << 1 << "x"
+                                            << "";
+}
+
+void TMemoTest::MemoPutWritesRowsAsShown()
+{
+    QFETCH(QString, Before);
+    QFETCH(int, Index);
+    QFETCH(QString, Text);
+    QFETCH(QString, After);
+    TMemo Memo;
+    Memo.resize(200, 100);
+    Memo.SetText(Before);
+    Memo.Lines().Put(Index, Text);
+    QCOMPARE(Memo.Text(), After);
+}
+
+void TMemoTest::MemoCountsWrappedRows()
+{
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    Memo.SetText(QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\nfin"));
+    QCOMPARE(Memo.Document()->blockCount(), 2);
+    const int Rows = Memo.Lines().Count();
+    QVERIFY2(Rows >= 4, qPrintable(QStringLiteral("rows: %1").arg(Rows)));
+    QCOMPARE(Memo.Lines().Strings(Rows - 1), QStringLiteral("fin"));
+    QCOMPARE(Memo.Lines().Strings(Rows), QString());
+    // The rows of the wrapped line, joined, give it back whole.
+    QString Joined;
+    for (int Row = 0; Row < Rows - 1; ++Row)
+        Joined += Memo.Lines().Strings(Row);
+    QCOMPARE(Joined, Memo.Document()->firstBlock().text());
+}
+
+void TMemoTest::MemoPutOnWrappedRowAddsNoLine()
+{
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    const QString Line = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
+    Memo.SetText(Line + QStringLiteral("\nfin"));
+    const QString Row0 = Memo.Lines().Strings(0);
+    const QString Row1 = Memo.Lines().Strings(1);
+    QVERIFY(!Row1.isEmpty());
+    Memo.Lines().Put(1, QStringLiteral("XYZ"));
+    QCOMPARE(Memo.Document()->blockCount(), 2);
+    const QString First = Memo.Document()->firstBlock().text();
+    QCOMPARE(First, Row0 + QStringLiteral("XYZ") + Line.mid(Row0.size() + Row1.size()));
+    QCOMPARE(Memo.Document()->lastBlock().text(), QStringLiteral("fin"));
+}
+
+void TMemoTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh_data()
+{
+    QTest::addColumn<int>("Start");
+    QTest::addColumn<int>("End");
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<bool>("Undone");
+    // In the test's text, two wrapped lines hold "10821" and "11409"
+    // between them, at 60 and 66. Typed replaces the selection from Start
+    // to End: typed key by key, pasted when it holds a line break, deleted
+    // with Backspace when it is empty.
+    QTest::newRow("shorter number over a number") << 66 << 71 << "5" << false;
+    QTest::newRow("three lines typed over") << 20 << 68 << "x" << false;
+    QTest::newRow("two lines deleted") << 62 << 80 << "" << false;
+    QTest::newRow("line break deleted") << 59 << 60 << "" << false;
+    QTest::newRow("lines deleted, then undone") << 20 << 80 << "" << true;
+    QTest::newRow("lines pasted over a selection") << 62 << 68 << "a\nb\nc" << false;
+}
+
+void TMemoTest::MemoRowsAfterEditsAreThoseOfTheTextLaidOutAfresh()
+{
+    QFETCH(int, Start);
+    QFETCH(int, End);
+    QFETCH(QString, Typed);
+    QFETCH(bool, Undone);
+    const QString Before = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\n10821\n11409\n"
+                                          "treize quatorze quinze seize dix-sept dix-huit dix-neuf vingt\nfin");
+    TMemo Memo;
+    Memo.resize(120, 100);
+    Memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Memo));
+    Memo.setFocus();
+    Memo.SetText(Before);
+    QVERIFY(Memo.Lines().Count() > Memo.Document()->blockCount());
+    QTextCursor Cursor(Memo.Document());
+    Cursor.setPosition(Start);
+    Cursor.setPosition(End, QTextCursor::KeepAnchor);
+    Memo.SetTextCursor(Cursor);
+    if (Typed.isEmpty())
+        QTest::keyClick(&Memo, Qt::Key_Backspace);
+    else if (Typed.contains(QLatin1Char('\n')))
+        Memo.InsertText(Typed);
+    else
+        QTest::keyClicks(&Memo, Typed);
+    if (Undone)
+        QTest::keyClick(&Memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Memo.Text() == Before, Undone);
+    TMemo Fresh;
+    Fresh.resize(120, 100);
+    Fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Fresh));
+    Fresh.SetText(Memo.Text());
+    const int Rows = Fresh.Lines().Count();
+    QCOMPARE(Memo.Lines().Count(), Rows);
+    for (int Row = 0; Row < Rows; ++Row)
+        QCOMPARE(Memo.Lines().Strings(Row), Fresh.Lines().Strings(Row));
+}
+
+void TMemoTest::MemoHasNoScrollBarsAndEnterStartsALine()
+{
+    TMemo Memo;
+    QCOMPARE(Memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(Memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    Memo.SetText(QStringLiteral("ab"));
+    QTextCursor Cursor = Memo.TextCursor();
+    Cursor.setPosition(1);
+    Memo.SetTextCursor(Cursor);
+    QTest::keyClick(&Memo, Qt::Key_Return);
+    QCOMPARE(Memo.Text(), QStringLiteral("a\nb"));
+    QTest::keyClick(&Memo, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&Memo, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(Memo.Text(), QStringLiteral("a\n\n\nb"));
+    QCOMPARE(Memo.Document()->blockCount(), 4);
+}
+
+void TMemoTest::MemoPutLeavesNoUndoHistory()
+{
+    TMemo Memo;
+    Memo.resize(200, 100);
+    Memo.SetText(QStringLiteral("\n \n"));
+    QTest::keyClicks(&Memo, QStringLiteral("ab"));
+    QVERIFY(Memo.Document()->isUndoAvailable());
+    // Written 10 000 times, a line would leave as many undo steps behind.
+    for (int Round = 0; Round < 100; ++Round)
+        Memo.Lines().Put(1, QString::number(Round));
+    QVERIFY(!Memo.Document()->isUndoAvailable());
+    QVERIFY(Memo.Document()->isUndoRedoEnabled());
+    QCOMPARE(Memo.Lines().Strings(1), QStringLiteral("99"));
+    // The user's own typing can be undone again afterwards.
+    QTest::keyClicks(&Memo, QStringLiteral("c"));
+    QVERIFY(Memo.Document()->isUndoAvailable());
+}
 
 void TMemoTest::RowsAreThoseOfQtsLayoutOfWholeLines_data()
 {
@@ -365,6 +627,65 @@ void TMemoTest::CharacterKeysTakeWholeCharacters()
     QCOMPARE(::Caret(*Memo), Caret);
 }
 
+void TMemoTest::ArrowsGoAsTheLineRunsAsInQtsBox_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("Direction");
+    QTest::addColumn<QString>("Text");
+    // The caret's start, and the keys pressed: "<" Left, ">" Right, "{"
+    // Shift+Left, "}" Shift+Right.
+    QTest::addColumn<int>("Start");
+    QTest::addColumn<QString>("Keys");
+    const QString Arabic = QStringLiteral("مرحبا بك\nسلام");
+    const QString Mixed = QStringLiteral("مرحبا ab cd بك\nسلام");
+    QTest::newRow("left-to-right: Right goes on, over the line break")
+        << Qt::LeftToRight << QStringLiteral("abc def\nxy") << 5 << ">>>>>>";
+    QTest::newRow("left-to-right: Shift+Left, then Right ends the selection at its right")
+        << Qt::LeftToRight << QStringLiteral("abc def\nxy") << 5 << "{{>>";
+    QTest::newRow("right-to-left: Right goes back, to the start") << Qt::RightToLeft << Arabic << 3 << ">>>>>";
+    QTest::newRow("right-to-left: Left goes on, over the line break") << Qt::RightToLeft << Arabic << 6 << "<<<<<<";
+    QTest::newRow("right-to-left: Shift+Left, then Right ends the selection at its right")
+        << Qt::RightToLeft << Arabic << 2 << "{{{>";
+    QTest::newRow("right-to-left: Shift+Right, then Left ends the selection at its left")
+        << Qt::RightToLeft << Arabic << 5 << "}}<";
+    QTest::newRow("right-to-left, with left-to-right words inside") << Qt::RightToLeft << Mixed << 4 << "<<<<<<<<>>>";
+}
+
+void TMemoTest::ArrowsGoAsTheLineRunsAsInQtsBox()
+{
+    QFETCH(Qt::LayoutDirection, Direction);
+    QFETCH(QString, Text);
+    QFETCH(int, Start);
+    QFETCH(QString, Keys);
+    const std::unique_ptr<TMemo> Memo = ShownMemo(300, 120, Text);
+    QVERIFY(Memo);
+    Memo->setLayoutDirection(Direction);
+    PlaceCaret(*Memo, Start);
+    // Qt's box, whose lines here run as the box does.
+    QPlainTextEdit Plain(Text);
+    Plain.setLayoutDirection(Direction);
+    QCOMPARE(Plain.document()->firstBlock().textDirection(), Direction);
+    QTextCursor Cursor = Plain.textCursor();
+    Cursor.setPosition(Start);
+    Plain.setTextCursor(Cursor);
+    for (qsizetype Press = 0; Press < Keys.size(); ++Press) {
+        const QChar Key = Keys[Press];
+        const Qt::Key Arrow = Key == QLatin1Char('<') || Key == QLatin1Char('{') ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::KeyboardModifiers Shift =
+            Key == QLatin1Char('{') || Key == QLatin1Char('}') ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::keyClick(Memo.get(), Arrow, Shift);
+        QTest::keyClick(&Plain, Arrow, Shift);
+        const QTextCursor Ours = Memo->TextCursor();
+        const QTextCursor Qts = Plain.textCursor();
+        QVERIFY2(Ours.position() == Qts.position() && Ours.anchor() == Qts.anchor(),
+                 qPrintable(QStringLiteral("key %1: caret %2, anchor %3; Qt's %4, %5")
+                                .arg(Press)
+                                .arg(Ours.position())
+                                .arg(Ours.anchor())
+                                .arg(Qts.position())
+                                .arg(Qts.anchor())));
+    }
+}
+
 void TMemoTest::MouseClickPlacesCaretAndDragSelects()
 {
     const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, Words);
@@ -399,6 +720,149 @@ void TMemoTest::DoubleClickSelectsAWord()
     const QPoint Inside = PointAt(*Memo, 5);
     QTest::mouseDClick(Memo->viewport(), Qt::LeftButton, Qt::NoModifier, Inside);
     QCOMPARE(Memo->TextCursor().selectedText(), QStringLiteral("deux"));
+}
+
+void TMemoTest::DragAfterADoubleClickSelectsWords_data()
+{
+    // Where the double click is and where the mouse is dragged to, and the
+    // selection's anchor and caret then. "un deux trois quatre" holds
+    // "deux" at 3-7, "trois" at 8-13; "cinq six" starts at 21.
+    QTest::addColumn<int>("Clicked");
+    QTest::addColumn<int>("DraggedTo");
+    QTest::addColumn<int>("Anchor");
+    QTest::addColumn<int>("Caret");
+    QTest::newRow("within the word: the word stays") << 5 << 6 << 3 << 7;
+    QTest::newRow("onto the start of the next word: all of it") << 5 << 8 << 3 << 13;
+    QTest::newRow("into the next word: all of it") << 5 << 10 << 3 << 13;
+    QTest::newRow("onto the space after the word: the word only") << 5 << 7 << 3 << 7;
+    QTest::newRow("back into the word before: from the word's end") << 5 << 1 << 7 << 0;
+    QTest::newRow("down into the next line: its word whole") << 5 << 23 << 3 << 25;
+    QTest::newRow("back from the next line into the first") << 23 << 9 << 25 << 8;
+}
+
+void TMemoTest::DragAfterADoubleClickSelectsWords()
+{
+    QFETCH(int, Clicked);
+    QFETCH(int, DraggedTo);
+    QFETCH(int, Anchor);
+    QFETCH(int, Caret);
+    const std::unique_ptr<TMemo> Memo =
+        ShownMemo(400, 120, QStringLiteral("un deux trois quatre\ncinq six\nsept huit"));
+    QVERIFY(Memo);
+    Press(Memo->viewport(), PointAt(*Memo, Clicked), 2);
+    Drag(Memo->viewport(), PointAt(*Memo, DraggedTo));
+    QCOMPARE(std::make_pair(Memo->TextCursor().anchor(), ::Caret(*Memo)), std::make_pair(Anchor, Caret));
+}
+
+void TMemoTest::DragAfterATripleClickSelectsLinesAsQtsBox_data()
+{
+    // Where the triple click is and where the mouse is dragged to, in
+    // "un deux trois quatre\ncinq six\nsept huit" (lines at 0, 21, 30).
+    QTest::addColumn<int>("Clicked");
+    QTest::addColumn<int>("DraggedTo");
+    QTest::newRow("not dragged: the line and its break") << 24 << 24;
+    QTest::newRow("within the line") << 24 << 27;
+    QTest::newRow("up: the line above whole") << 24 << 3;
+    QTest::newRow("down to the last line, which has no break") << 24 << 33;
+    QTest::newRow("the last line, up two lines") << 33 << 5;
+}
+
+void TMemoTest::DragAfterATripleClickSelectsLinesAsQtsBox()
+{
+    QFETCH(int, Clicked);
+    QFETCH(int, DraggedTo);
+    const QString Text = QStringLiteral("un deux trois quatre\ncinq six\nsept huit");
+    const std::unique_ptr<TMemo> Memo = ShownMemo(400, 120, Text);
+    QVERIFY(Memo);
+    QPlainTextEdit Plain(Text);
+    Plain.resize(400, 120);
+    Plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Plain));
+    const auto PlainPoint = [&Plain](int Position) {
+        QTextCursor Cursor(Plain.document());
+        Cursor.setPosition(Position);
+        return Plain.cursorRect(Cursor).center();
+    };
+    Press(Memo->viewport(), PointAt(*Memo, Clicked), 3);
+    Drag(Memo->viewport(), PointAt(*Memo, DraggedTo));
+    Press(Plain.viewport(), PlainPoint(Clicked), 3);
+    Drag(Plain.viewport(), PlainPoint(DraggedTo));
+    QCOMPARE(std::make_pair(Memo->TextCursor().anchor(), Caret(*Memo)),
+             std::make_pair(Plain.textCursor().anchor(), Plain.textCursor().position()));
+}
+
+void TMemoTest::TripleClickGoesToThePrimarySelection()
+{
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (!Clipboard->supportsSelection())
+        QSKIP("The platform has no primary selection; the test runs on X11.");
+    const std::unique_ptr<TMemo> Memo = ShownMemo(400, 120, QStringLiteral("un deux\ntrois quatre\ncinq"));
+    QVERIFY(Memo);
+    Clipboard->setText(QStringLiteral("avant"), QClipboard::Selection);
+    Press(Memo->viewport(), PointAt(*Memo, 10), 3);
+    QCOMPARE(Clipboard->text(QClipboard::Selection), QStringLiteral("trois quatre\n"));
+    // A drag by lines shares the lines once released.
+    Drag(Memo->viewport(), PointAt(*Memo, 2));
+    QCOMPARE(Clipboard->text(QClipboard::Selection), QStringLiteral("un deux\ntrois quatre\n"));
+}
+
+void TMemoTest::WordsAreThoseOfQtsCursor_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::newRow("words and runs of spaces") << "un deux  trois   ";
+    QTest::newRow("punctuation runs") << "a.b,c -- d...e";
+    QTest::newRow("brackets and signs") << "(x+y)=z; [1/2]";
+    QTest::newRow("spaces at the edges") << "  un  ";
+    QTest::newRow("tabs") << "un\tdeux\t\ttrois";
+    QTest::newRow("accents and emoji") << QStringLiteral("e\u0301te\u0301 \U0001F600x \u00e0");
+    QTest::newRow("lines") << "un\ndeux \n\n trois";
+    QTest::newRow("digits") << "10821 11409";
+}
+
+void TMemoTest::WordsAreThoseOfQtsCursor()
+{
+    QFETCH(QString, Text);
+    QTextDocument Document;
+    Document.setPlainText(Text);
+    // Every position: the moves by a word and the word a double click
+    // selects, against Qt's own cursor, which analyses the whole line.
+    for (int Position = 0; Position < Document.characterCount(); ++Position) {
+        QTextCursor Cursor(&Document);
+        Cursor.setPosition(Position);
+        QTextCursor Next = Cursor;
+        Next.movePosition(QTextCursor::NextWord);
+        QCOMPARE(WordStep(&Document, Position, true), Next.position());
+        QTextCursor Previous = Cursor;
+        Previous.movePosition(QTextCursor::PreviousWord);
+        QCOMPARE(WordStep(&Document, Position, false), Previous.position());
+        QTextCursor Word = Cursor;
+        Word.select(QTextCursor::WordUnderCursor);
+        QCOMPARE(WordAt(&Document, Position), std::pair(Word.selectionStart(), Word.selectionEnd()));
+    }
+}
+
+void TMemoTest::WordKeysLookNearTheCaretOnly()
+{
+    // In a line of unbroken digits the word is the whole line; a word key
+    // stops where its window ends, a few thousand characters away.
+    const int Long = 200000;
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Digits(Long, false) + QStringLiteral(" fin"));
+    QVERIFY(Memo);
+    PlaceCaret(*Memo, Long / 2);
+    QTest::keyClick(Memo.get(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(Caret(*Memo), Long / 2 + PieceReach);
+    QTest::keyClick(Memo.get(), Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(Caret(*Memo), Long / 2);
+    // Near a space, the moves and Ctrl+Backspace / Ctrl+Delete are Qt's.
+    PlaceCaret(*Memo, Long - 3);
+    QTest::keyClick(Memo.get(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(Caret(*Memo), Long + 1);
+    QTest::keyClick(Memo.get(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Memo->Text().right(2), QStringLiteral("7 "));
+    QTest::keyClicks(Memo.get(), QStringLiteral(" un deux"));
+    QTest::keyClick(Memo.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(Memo->Text().right(4), QStringLiteral(" un "));
+    QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
 }
 
 void TMemoTest::DroppedTextGoesWhereItIsDropped()
@@ -490,9 +954,78 @@ void TMemoTest::WheelScrollsRows()
     QCOMPARE(Caret(*Memo), 0);
     QVERIFY(Wheel(1));
     QVERIFY(!Memo->PositionRect(0).isEmpty());
-    // Far down, the last row stays in view.
-    Wheel(-100);
-    QVERIFY(!Memo->PositionRect(static_cast<int>(Text.size())).isEmpty());
+    // Far down, the last row stays in view, and the box leaves the wheel
+    // to the form, a part of a notch as well.
+    const int End = static_cast<int>(Text.size());
+    // Invariant: every notch so far scrolled the box; the turning ends once
+    // the last row shows.
+    for (int Notch = 0; Notch < 20 && Memo->PositionRect(End).isEmpty(); ++Notch)
+        QVERIFY(Wheel(-1));
+    QVERIFY(!Memo->PositionRect(End).isEmpty());
+    QVERIFY(!Wheel(-1));
+    QWheelEvent Part(QPointF(10, 10), View->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -20), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(View, &Part);
+    QVERIFY(!Part.isAccepted());
+}
+
+void TMemoTest::WheelScrollsAsQtsPlainTextBox_data()
+{
+    // The wheel's deltas, sent one after another, in eighths of a degree.
+    QTest::addColumn<QList<int>>("Deltas");
+    QTest::newRow("a notch up at the top is the form's") << QList<int>{120};
+    QTest::newRow("a notch down: the rows shown whole, not three") << QList<int>{-120};
+    QTest::newRow("notches down and back up") << QList<int>{-120, -120, 120};
+    QTest::newRow("a third of a notch scrolls a row") << QList<int>{-40, -40, -40};
+    QTest::newRow("a touchpad's small deltas add up") << QList<int>{-20, -20, -20, -20, -20};
+    QTest::newRow("eighths of a notch of a fine wheel") << QList<int>{-15, -15, -15, -15, -15, -15, -15, -15, -15};
+    QTest::newRow("a turn back forgets what was added") << QList<int>{-20, 15, -15, -15, -15, -15};
+    QTest::newRow("a flick scrolls no more than the rows shown") << QList<int>{-1200, -2400};
+    QTest::newRow("a sideways turn is the form's") << QList<int>{0};
+    QTest::newRow("the largest deltas a wheel event holds") << QList<int>{-2147483647, -2147483647, 2147483647};
+}
+
+void TMemoTest::WheelScrollsAsQtsPlainTextBox()
+{
+    QFETCH(QList<int>, Deltas);
+    QString Text;
+    for (int Line = 0; Line < 40; ++Line)
+        Text += QStringLiteral("ligne %1\n").arg(Line);
+    // Two and a half rows show, as in the window.
+    const int RowHeight = QFontMetrics(QApplication::font()).lineSpacing();
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 2 * 2 + 4 + RowHeight * 5 / 2, Text);
+    QVERIFY(Memo);
+    QPlainTextEdit Plain(Text);
+    Plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Plain.resize(Memo->size());
+    Plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Plain));
+    QCOMPARE(Plain.viewport()->size(), Memo->viewport()->size());
+    // Sends Delta to Box's view: whether it was used, and the line shown at
+    // the top.
+    const auto Turn = [](QAbstractScrollArea& Box, int Delta, const std::function<int()>& TopLine) {
+        const QPointF At(10, 10);
+        const QPoint Angle = Delta == 0 ? QPoint(120, 0) : QPoint(0, Delta);
+        QWheelEvent Event(At, Box.viewport()->mapToGlobal(At), QPoint(), Angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Box.viewport(), &Event);
+        return std::make_pair(Event.isAccepted(), TopLine());
+    };
+    TMemo& Ours = *Memo;
+    const auto OurTop = [&Ours] { return Ours.Document()->findBlock(Ours.PositionAt(QPoint(2, 2))).blockNumber(); };
+    const auto QtsTop = [&Plain] { return Plain.verticalScrollBar()->value(); };
+    for (qsizetype Step = 0; Step < Deltas.size(); ++Step) {
+        const std::pair<bool, int> Qts = Turn(Plain, Deltas[Step], QtsTop);
+        const std::pair<bool, int> Got = Turn(Ours, Deltas[Step], OurTop);
+        QVERIFY2(Got == Qts,
+                 qPrintable(QStringLiteral("step %1: used %2, line %3 at the top; Qt's %4, %5")
+                                .arg(Step)
+                                .arg(Got.first)
+                                .arg(Got.second)
+                                .arg(Qts.first)
+                                .arg(Qts.second)));
+    }
 }
 
 void TMemoTest::CaretBlinksAtTheDesktopsRate()
@@ -551,6 +1084,101 @@ void TMemoTest::UndoRedoAndClipboard()
     QCOMPARE(Memo->Text(), QStringLiteral(" \n\nab \n"));
 }
 
+void TMemoTest::SelectionShowsWhileTheContextMenuIsOpen()
+{
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, QStringLiteral("un deux"));
+    QVERIFY(Memo);
+    QTRY_VERIFY(Memo->hasFocus());
+    QTest::keyClick(Memo.get(), Qt::Key_A, Qt::ControlModifier);
+    // The pixels of the selection's colour in the box.
+    const auto Highlighted = [&Memo] {
+        const QImage Picture = Memo->viewport()->grab().toImage();
+        const QColor Highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        int Count = 0;
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            for (int X = 0; X < Picture.width(); ++X)
+                Count += Picture.pixelColor(X, Y) == Highlight ? 1 : 0;
+        return Count;
+    };
+    const int Focused = Highlighted();
+    QVERIFY(Focused > 0);
+    QContextMenuEvent Menu(QContextMenuEvent::Mouse, PointAt(*Memo, 2),
+                           Memo->viewport()->mapToGlobal(PointAt(*Memo, 2)));
+    QCoreApplication::sendEvent(Memo->viewport(), &Menu);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(Highlighted(), Focused);
+    // Closed, the menu gives the focus back; the focus gone elsewhere, the
+    // selection hides.
+    QApplication::activePopupWidget()->close();
+    QTRY_VERIFY(Memo->hasFocus());
+    QCOMPARE(Highlighted(), Focused);
+    Memo->clearFocus();
+    QCOMPARE(Highlighted(), 0);
+}
+
+void TMemoTest::UndoStepsAreTheUsersRuns_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("Start");
+    // The keys typed: "<" is Backspace, ">" Delete, "|" Left; any other
+    // character is typed.
+    QTest::addColumn<QString>("Keys");
+    // The text and the caret after each undo in turn, to the start.
+    QTest::addColumn<QStringList>("Undone");
+    QTest::addColumn<QList<int>>("Carets");
+    const QString Long = Digits(3000, false);
+    QTest::newRow("letters typed in a row") << "un deux" << 2 << "abc" << QStringList{"un deux"} << QList<int>{2};
+    QTest::newRow("a run of Backspaces") << "un deux" << 7 << "<<<" << QStringList{"un deux"} << QList<int>{7};
+    QTest::newRow("a run of Deletes") << "un deux" << 0 << ">>>" << QStringList{"un deux"} << QList<int>{3};
+    QTest::newRow("typing, then Backspace")
+        << "un deux" << 7 << "ab<" << QStringList{"un deuxab", "un deux"} << QList<int>{9, 7};
+    QTest::newRow("Backspace, then Delete")
+        << "un deux" << 3 << "<>" << QStringList{"undeux", "un deux"} << QList<int>{3, 3};
+    QTest::newRow("a move of the caret ends the run")
+        << "un deux" << 7 << "a|b" << QStringList{"un deuxa", "un deux"} << QList<int>{7, 7};
+    QTest::newRow("far down a long line, out of the top rows' sight")
+        << Long << 2900 << "ab" << QStringList{Long} << QList<int>{2900};
+}
+
+void TMemoTest::UndoStepsAreTheUsersRuns()
+{
+    QFETCH(QString, Text);
+    QFETCH(int, Start);
+    QFETCH(QString, Keys);
+    QFETCH(QStringList, Undone);
+    QFETCH(QList<int>, Carets);
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Text);
+    QVERIFY(Memo);
+    PlaceCaret(*Memo, Start);
+    for (const QChar Key : Keys) {
+        if (Key == QLatin1Char('<'))
+            QTest::keyClick(Memo.get(), Qt::Key_Backspace);
+        else if (Key == QLatin1Char('>'))
+            QTest::keyClick(Memo.get(), Qt::Key_Delete);
+        else if (Key == QLatin1Char('|'))
+            QTest::keyClick(Memo.get(), Qt::Key_Left);
+        else
+            QTest::keyClicks(Memo.get(), QString(Key));
+    }
+    const QString Typed = Memo->Text();
+    const int TypedCaret = Caret(*Memo);
+    // Each undo takes one step back and shows the caret where it was.
+    for (qsizetype Step = 0; Step < Undone.size(); ++Step) {
+        QVERIFY(Memo->Document()->isUndoAvailable());
+        QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Memo->Text(), Undone[Step]);
+        QCOMPARE(Caret(*Memo), Carets[Step]);
+        QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
+    }
+    QVERIFY(!Memo->Document()->isUndoAvailable());
+    // Redone, every step comes back with the caret behind the last.
+    while (Memo->Document()->isRedoAvailable())
+        QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Memo->Text(), Typed);
+    QCOMPARE(Caret(*Memo), TypedCaret);
+    QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
+}
+
 void TMemoTest::InputMethodCommitsText()
 {
     const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, QStringLiteral("\n \n"));
@@ -574,6 +1202,89 @@ void TMemoTest::InputMethodCommitsText()
     QCOMPARE(Memo->Text(), QStringLiteral("\né \n"));
     QCOMPARE(Memo->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
     QVERIFY(!Memo->inputMethodQuery(Qt::ImCursorRectangle).toRect().isEmpty());
+}
+
+void TMemoTest::ComposingTextShowsAsInQtsBox_data()
+{
+    // What the input method asks for the text it composes, "trois".
+    QTest::addColumn<TComposing>("Asked");
+    QTest::newRow("no format, the caret after it") << TComposing::Plain;
+    QTest::newRow("underlined, as input methods mark it") << TComposing::Underlined;
+    QTest::newRow("a part in colours, the caret inside") << TComposing::ColouredCaretInside;
+    QTest::newRow("the caret hidden") << TComposing::CaretHidden;
+    QTest::newRow("formats out of order, the caret hidden at the start") << TComposing::Unordered;
+    QTest::newRow("a format and the caret past the composing text") << TComposing::Outside;
+}
+
+void TMemoTest::ComposingTextShowsAsInQtsBox()
+{
+    QFETCH(TComposing, Asked);
+    QTextCharFormat Underline;
+    Underline.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QTextCharFormat Colours;
+    Colours.setBackground(Qt::darkBlue);
+    Colours.setForeground(Qt::yellow);
+    using TAttribute = QInputMethodEvent::Attribute;
+    const auto Format = [](int Start, int Length, const QTextCharFormat& Chosen) {
+        return TAttribute(QInputMethodEvent::TextFormat, Start, Length, QVariant::fromValue(QTextFormat(Chosen)));
+    };
+    QList<TAttribute> Attributes;
+    switch (Asked) {
+    case TComposing::Plain:
+        break;
+    case TComposing::Underlined:
+        Attributes << Format(0, 5, Underline);
+        break;
+    case TComposing::ColouredCaretInside:
+        Attributes << Format(0, 2, Underline) << Format(2, 3, Colours) << TAttribute(QInputMethodEvent::Cursor, 2, 1);
+        break;
+    case TComposing::CaretHidden:
+        Attributes << TAttribute(QInputMethodEvent::Cursor, 5, 0);
+        break;
+    case TComposing::Unordered:
+        Attributes << Format(3, 2, Colours) << TAttribute(QInputMethodEvent::Cursor, 0, 0) << Format(0, 3, Underline);
+        break;
+    case TComposing::Outside:
+        Attributes << Format(-3, 50, Colours) << TAttribute(QInputMethodEvent::Cursor, 99, 1);
+        break;
+    }
+    // Qt's box paints a range that starts before the composing text over
+    // the text before it; the box cuts it to the composing text, as Qt's
+    // box shows the range cut.
+    const QList<TAttribute> ForQt = Asked != TComposing::Outside
+        ? Attributes
+        : QList<TAttribute>{Format(0, 5, Colours), TAttribute(QInputMethodEvent::Cursor, 5, 1)};
+    // Without blinking, the caret shows whenever the box has the focus.
+    QStyleHints* Hints = QGuiApplication::styleHints();
+    const auto Restore = qScopeGuard([Hints, Flash = Hints->cursorFlashTime()] { Hints->setCursorFlashTime(Flash); });
+    Hints->setCursorFlashTime(0);
+    TMemo Memo;
+    QPlainTextEdit Plain;
+    Plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo.SetText(QStringLiteral("un deux"));
+    Plain.setPlainText(QStringLiteral("un deux"));
+    PlaceCaret(Memo, 3);
+    QTextCursor Cursor = Plain.textCursor();
+    Cursor.setPosition(3);
+    Plain.setTextCursor(Cursor);
+    QImage Images[2];
+    QAbstractScrollArea* Boxes[2] = {&Memo, &Plain};
+    for (int Box = 0; Box < 2; ++Box) {
+        Boxes[Box]->resize(145, 49);
+        Boxes[Box]->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Boxes[Box]));
+        Boxes[Box]->activateWindow();
+        Boxes[Box]->setFocus();
+        QTRY_VERIFY(Boxes[Box]->hasFocus());
+        QInputMethodEvent Compose(QStringLiteral("trois"), Box == 0 ? Attributes : ForQt);
+        QCoreApplication::sendEvent(Boxes[Box], &Compose);
+        Images[Box] = QImage(Boxes[Box]->size(), QImage::Format_RGB32);
+        Boxes[Box]->render(&Images[Box]);
+        Boxes[Box]->hide();
+    }
+    QCOMPARE(Memo.Text(), QStringLiteral("un deux"));
+    QCOMPARE(Images[0], Images[1]);
 }
 
 void TMemoTest::RowsStayRightThroughAStormOfKeys()
@@ -613,6 +1324,155 @@ void TMemoTest::RowsStayRightThroughAStormOfKeys()
     }
     const QString Text = Memo->Text();
     QCOMPARE(MemoRows(*Memo), QtRows(Text, Memo->Rows().Font(), Memo->Rows().Width()));
+}
+
+void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem_data()
+{
+    QTest::addColumn<bool>("Spaced");
+    QTest::addColumn<double>("Where");
+    // The key pressed, with its modifiers, and undone after when Undone.
+    QTest::addColumn<int>("Key");
+    QTest::addColumn<Qt::KeyboardModifiers>("Modifiers");
+    QTest::addColumn<bool>("Undone");
+    constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
+    constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Undone;
+    } Operations[] = {
+        {"type a letter", Qt::Key_A, None, false}, {"Backspace", Qt::Key_Backspace, None, false},
+        {"Delete", Qt::Key_Delete, None, false},   {"paste", Qt::Key_V, Ctrl, false},
+        {"type, undo", Qt::Key_A, None, true},     {"Left", Qt::Key_Left, None, false},
+        {"Right", Qt::Key_Right, None, false},     {"Up", Qt::Key_Up, None, false},
+        {"Down", Qt::Key_Down, None, false},       {"End", Qt::Key_End, None, false},
+        {"Ctrl+Left", Qt::Key_Left, Ctrl, false},  {"Ctrl+Backspace", Qt::Key_Backspace, Ctrl, false},
+    };
+    const struct {
+        const char* Name;
+        double Where;
+    } Places[] = {{"start", 0.001}, {"middle", 0.5}, {"end", 1.0}};
+    for (const bool Spaced : {true, false})
+        for (const auto& Place : Places)
+            for (const auto& Operation : Operations)
+                QTest::addRow("%s, %s of %s", Operation.Name, Place.Name, Spaced ? "spaced digits" : "unbroken digits")
+                    << Spaced << Place.Where << static_cast<int>(Operation.Key) << Operation.Modifiers
+                    << Operation.Undone;
+}
+
+void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
+{
+    QFETCH(bool, Spaced);
+    QFETCH(double, Where);
+    QFETCH(int, Key);
+    QFETCH(Qt::KeyboardModifiers, Modifiers);
+    QFETCH(bool, Undone);
+    constexpr int Long = 200000;
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Digits(Long, Spaced) + QStringLiteral("\n \n"));
+    QVERIFY(Memo);
+    const int Position = static_cast<int>(Long * Where);
+    // Placed without Qt's analysis of the line, which a plain
+    // QTextCursor::setPosition makes.
+    QTextCursor Cursor = Memo->TextCursor();
+    PlaceCursor(Cursor, Position);
+    Memo->SetTextCursor(Cursor);
+    Memo->EnsureCaretVisible();
+    Memo->viewport()->repaint();
+    QGuiApplication::clipboard()->setText(QStringLiteral("un deux"));
+    const TMemoRows::TWork Before = Memo->Rows().Work();
+    QTest::keyClick(Memo.get(), static_cast<Qt::Key>(Key), Modifiers);
+    if (Undone)
+        QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+    Memo->viewport()->repaint();
+    const TMemoRows::TWork After = Memo->Rows().Work();
+    const quint64 Rows = After.Rows - Before.Rows;
+    const quint64 Characters = After.Characters - Before.Characters;
+    // About two rows' margin before the change is found again, and the
+    // rows the view shows: never the line from its start (6 250 rows).
+    QVERIFY2(Rows <= 40 && Characters <= 2000,
+             qPrintable(QStringLiteral("rows found %1, characters laid out %2").arg(Rows).arg(Characters)));
+    // Nor has Qt analysed the line for a cursor of its own (the placing of
+    // cursors inside edit blocks relies on it): Qt does not promise it.
+    const QTextEngine* Engine = Memo->Document()->firstBlock().layout()->engine();
+    const qsizetype Analysed = Engine->layoutData != nullptr ? Engine->layoutData->string.size() : 0;
+    QVERIFY2(Analysed == 0, qPrintable(QStringLiteral("characters Qt analysed: %1").arg(Analysed)));
+    QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
+}
+
+void TMemoTest::RowsStayRightThroughRandomEdits()
+{
+    // Long lines of words, of unbroken digits and of spaced digits.
+    QString Text;
+    for (int Word = 0; Word < 700; ++Word)
+        Text += QStringLiteral("mot%1 ").arg(Word * 7919 % 1000);
+    Text += QStringLiteral("\n") + Digits(5000, false) + QStringLiteral("\n") + Digits(5000, true);
+    // The screen reader's edits come through the box's description.
+    TAccessible::Install();
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Text);
+    QVERIFY(Memo);
+    QAccessibleEditableTextInterface* Edits =
+        QAccessible::queryAccessibleInterface(Memo.get())->editableTextInterface();
+    QVERIFY(Edits != nullptr);
+    TMemo Fresh;
+    Fresh.resize(Memo->size());
+    // A fixed sequence, the same on every run: a linear congruential
+    // generator from a fixed seed.
+    quint32 State = 2024;
+    const auto Next = [&State](quint32 Bound) {
+        State = State * 1664525u + 1013904223u;
+        return (State >> 8) % Bound;
+    };
+    // Invariant: after each step the rows of the caret's line, up to two
+    // past the caret's row, are those of a box laying the same text out
+    // afresh.
+    for (int Step = 0; Step < 400; ++Step) {
+        const int Length = Memo->Document()->characterCount() - 1;
+        PlaceCaret(*Memo, static_cast<int>(Next(static_cast<quint32>(Length + 1))));
+        switch (Next(8)) {
+        case 0:
+            if (const quint32 Key = Next(3); Key == 2)
+                QTest::keyClick(Memo.get(), Qt::Key_Return);
+            else
+                QTest::keyClicks(Memo.get(), Key == 0 ? QStringLiteral("7") : QStringLiteral(" "));
+            break;
+        case 1:
+            QTest::keyClick(Memo.get(), Qt::Key_Backspace);
+            break;
+        case 2:
+            QTest::keyClick(Memo.get(), Qt::Key_Delete);
+            break;
+        case 3:
+            Memo->InsertText(Next(2) == 0 ? QStringLiteral("un\ndeux") : Digits(300, false));
+            break;
+        case 4:
+            QTest::keyClicks(Memo.get(), QStringLiteral("ab"));
+            QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+            if (Next(2) == 0)
+                QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case 5:
+            Memo->Lines().Put(static_cast<int>(Next(static_cast<quint32>(Memo->Lines().Count()))),
+                              QStringLiteral("10821"));
+            break;
+        case 6: {
+            const int At = static_cast<int>(Next(static_cast<quint32>(Length + 1)));
+            Edits->insertText(At, QStringLiteral("77 7"));
+            break;
+        }
+        default: {
+            const int At = static_cast<int>(Next(static_cast<quint32>(Length + 1)));
+            Edits->deleteText(At, At + static_cast<int>(Next(40)));
+            break;
+        }
+        }
+        const QTextBlock Block = Memo->TextCursor().block();
+        const int InBlock = Memo->TextCursor().position() - Block.position();
+        Fresh.SetText(Memo->Text());
+        const QStringList Expected = RowsUpTo(Fresh, Fresh.Document()->findBlockByNumber(Block.blockNumber()), InBlock);
+        QVERIFY2(RowsUpTo(*Memo, Block, InBlock) == Expected, qPrintable(QStringLiteral("step %1").arg(Step)));
+    }
+    QCOMPARE(MemoRows(*Memo), QtRows(Memo->Text(), Memo->Rows().Font(), Memo->Rows().Width()));
 }
 
 QTEST_MAIN(TMemoTest)

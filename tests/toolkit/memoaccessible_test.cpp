@@ -3,7 +3,11 @@
 // every change, through the interfaces Qt's AT-SPI bridge reads. On the
 // offscreen platform.
 #include <QAccessible>
+#include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,10 +17,10 @@
 
 #include <vector>
 
-#include "toolkit/taccessible.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemoaccessible.h"
+#include "toolkit/taccessible.h"
+#include "toolkit/tapplication.h"
 
 namespace {
 
@@ -139,6 +143,9 @@ private slots:
     void LinesAreTheRowsShown();
     void FindsPiecesOfText_data();
     void FindsPiecesOfText();
+    void WordsWalkedOneByOneCoverTheText();
+    void AttributesGiveTheBoxsFont_data();
+    void AttributesGiveTheBoxsFont();
     void CaretAndSelectionAreTheBoxs();
     void EditsAreOneUndoableStepEach_data();
     void EditsAreOneUndoableStepEach();
@@ -279,14 +286,24 @@ void TMemoAccessibleTest::FindsPiecesOfText_data()
         << Text << QAccessible::CharBoundary << TAsked::Before << 46 << "s" << 45 << 46;
     QTest::newRow("character: a combining mark goes with its letter")
         << QStringLiteral("e\u0301t\u00e9") << QAccessible::CharBoundary << TAsked::At << 0 << "e\u0301" << 0 << 2;
-    QTest::newRow("word") << Text << QAccessible::WordBoundary << TAsked::At << 3 << "Bonjour" << 0 << 7;
+    QTest::newRow("word, with the space after it")
+        << Text << QAccessible::WordBoundary << TAsked::At << 3 << "Bonjour " << 0 << 8;
+    QTest::newRow("word: a space is not a word but the end of the one before")
+        << Text << QAccessible::WordBoundary << TAsked::At << 7 << "Bonjour " << 0 << 8;
+    QTest::newRow("word: a full stop and a space go with the word before")
+        << Text << QAccessible::WordBoundary << TAsked::At << 17 << "monde. " << 11 << 18;
+    QTest::newRow("word before a word") << Text << QAccessible::WordBoundary << TAsked::Before << 9 << "Bonjour " << 0
+                                        << 8;
     QTest::newRow("word on the second line")
         << Text << QAccessible::WordBoundary << TAsked::At << 43 << "mots" << 42 << 46;
-    QTest::newRow("word after a word: the space")
-        << Text << QAccessible::WordBoundary << TAsked::After << 3 << " " << 7 << 8;
-    QTest::newRow("word before, across the line break")
-        << Text << QAccessible::WordBoundary << TAsked::Before << 37 << "\n"
-        << 36 << 37;
+    QTest::newRow("word after a word: the next word, not the space")
+        << Text << QAccessible::WordBoundary << TAsked::After << 3 << "le " << 8 << 11;
+    QTest::newRow("word before, across the line break: the last word with the break")
+        << Text << QAccessible::WordBoundary << TAsked::Before << 37 << "phrase.\n"
+        << 29 << 37;
+    QTest::newRow("word: a line of spaces is one piece")
+        << QStringLiteral("un\n   \nfin") << QAccessible::WordBoundary << TAsked::At << 4 << "   \n"
+        << 3 << 7;
     QTest::newRow("sentence") << Text << QAccessible::SentenceBoundary << TAsked::At << 20 << "Encore une phrase.\n"
                               << 18 << 37;
     QTest::newRow("sentence before") << Text << QAccessible::SentenceBoundary << TAsked::Before << 20
@@ -304,9 +321,9 @@ void TMemoAccessibleTest::FindsPiecesOfText_data()
     while (Long.size() < 400000)
         Long += QStringLiteral("abc ");
     QTest::newRow("word deep in a long line")
-        << Long << QAccessible::WordBoundary << TAsked::At << 200001 << "abc" << 200000 << 200003;
+        << Long << QAccessible::WordBoundary << TAsked::At << 200001 << "abc " << 200000 << 200004;
     QTest::newRow("word after, deep in a long line")
-        << Long << QAccessible::WordBoundary << TAsked::After << 200001 << " " << 200003 << 200004;
+        << Long << QAccessible::WordBoundary << TAsked::After << 200001 << "abc " << 200004 << 200008;
 }
 
 void TMemoAccessibleTest::FindsPiecesOfText()
@@ -337,6 +354,76 @@ void TMemoAccessibleTest::FindsPiecesOfText()
     QCOMPARE(Found, Expected);
     QCOMPARE(FoundStart, Start);
     QCOMPARE(FoundEnd, End);
+}
+
+void TMemoAccessibleTest::WordsWalkedOneByOneCoverTheText()
+{
+    const QString Whole = QStringLiteral("Bonjour,  le monde !\n \nDeux  mots.");
+    TShownMemo Memo(Whole, 2000);
+    QAccessibleTextInterface* Text = Memo.TextOf();
+    int Start = -1;
+    int End = -1;
+    QStringList Words{Text->textAtOffset(0, QAccessible::WordBoundary, &Start, &End)};
+    // Invariant: Words holds the pieces up to End, each starting where the
+    // one before ends.
+    while (End < Whole.size() && Words.size() <= Whole.size()) {
+        const int Previous = End;
+        Words << Text->textAfterOffset(Start, QAccessible::WordBoundary, &Start, &End);
+        QCOMPARE(Start, Previous);
+    }
+    QCOMPARE(Words.join(QLatin1Char('|')), QStringLiteral("Bonjour,  |le |monde !\n| \n|Deux  |mots."));
+}
+
+void TMemoAccessibleTest::AttributesGiveTheBoxsFont_data()
+{
+    QTest::addColumn<QFont>("Font");
+    // True for a font sized in pixels, for which Qt's plain-text box says
+    // -1pt: its size is checked against its pixels instead.
+    QTest::addColumn<bool>("InPixels");
+    QFont Points(QStringLiteral("Liberation Sans"));
+    Points.setPointSize(13);
+    QFont Pixels(QStringLiteral("Liberation Sans"));
+    Pixels.setPixelSize(16);
+    QTest::newRow("the application's font") << QApplication::font() << false;
+    QTest::newRow("a font sized in points") << Points << false;
+    QTest::newRow("a font sized in pixels, as the window's") << Pixels << true;
+}
+
+void TMemoAccessibleTest::AttributesGiveTheBoxsFont()
+{
+    QFETCH(QFont, Font);
+    QFETCH(bool, InPixels);
+    const QString Whole = QStringLiteral("un deux\ntrois");
+    TShownMemo Memo(Whole);
+    Memo.setFont(Font);
+    // The attributes as a map, read as Qt's bridge reads them.
+    const auto Read = [](const QString& Attributes) {
+        QMap<QString, QString> Map;
+        for (const QString& Pair : Attributes.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            Map.insert(Pair.section(QLatin1Char(':'), 0, 0), Pair.section(QLatin1Char(':'), 1));
+        return Map;
+    };
+    int Start = -2;
+    int End = -2;
+    for (const int Offset : {0, 9, static_cast<int>(Whole.size())}) {
+        const QMap<QString, QString> Ours = Read(Memo.TextOf()->attributes(Offset, &Start, &End));
+        QCOMPARE(std::make_pair(Start, End), std::make_pair(0, static_cast<int>(Whole.size())));
+        QCOMPARE(Ours.value(QStringLiteral("font-family")), QLatin1Char('"') + QFontInfo(Font).family() + '"');
+        if (InPixels) {
+            // Qt's own box says -1pt for a font sized in pixels.
+            const qreal Points = Font.pixelSize() * 72.0 / Memo.logicalDpiY();
+            QCOMPARE(Ours.value(QStringLiteral("font-size")), QString::number(Points, 'g', 3) + "pt");
+        } else {
+            QPlainTextEdit Plain(Whole);
+            Plain.setFont(Font);
+            Plain.document()->setDefaultFont(Font);
+            QAccessibleInterface* Reference = QAccessible::queryAccessibleInterface(&Plain);
+            const QMap<QString, QString> Qts = Read(Reference->textInterface()->attributes(1, &Start, &End));
+            QCOMPARE(Ours.value(QStringLiteral("font-size")), Qts.value(QStringLiteral("font-size")));
+        }
+    }
+    QCOMPARE(Memo.TextOf()->attributes(-1, &Start, &End), QString());
+    QCOMPARE(std::make_pair(Start, End), std::make_pair(-1, -1));
 }
 
 void TMemoAccessibleTest::CaretAndSelectionAreTheBoxs()
@@ -389,18 +476,32 @@ void TMemoAccessibleTest::EditsAreOneUndoableStepEach_data()
     QTest::addColumn<int>("End");
     QTest::addColumn<QString>("Inserted");
     QTest::addColumn<QString>("Expected");
+    // Two characters typed at the caret, one before the edit and one after
+    // it, or none.
+    QTest::addColumn<QString>("Around");
     QTest::newRow("insert a line break") << "1377" << TChange::Insert << 2 << 2 << "\n"
-                                         << "13\n77";
+                                         << "13\n77"
+                                         << "";
     QTest::newRow("insert lines at the end") << "13" << TChange::Insert << 2 << 2 << "\n77\n"
-                                             << "13\n77\n";
+                                             << "13\n77\n"
+                                             << "";
     QTest::newRow("delete across a line break") << "13\n77" << TChange::Delete << 1 << 4 << ""
-                                                << "17";
+                                                << "17"
+                                                << "";
     QTest::newRow("delete past the end, cut") << "13\n77" << TChange::Delete << 3 << 99 << ""
-                                              << "13\n";
+                                              << "13\n"
+                                              << "";
     QTest::newRow("replace a line") << "13\n77" << TChange::Replace << 3 << 5 << "91"
-                                    << "13\n91";
+                                    << "13\n91"
+                                    << "";
     QTest::newRow("replace across lines") << "1\n2\n3" << TChange::Replace << 1 << 3 << "-"
-                                          << "1-\n3";
+                                          << "1-\n3"
+                                          << "";
+    // A screen reader's insertion between two typed keys is a step of its
+    // own: the key after it is not undone along with it.
+    QTest::newRow("insert between typed keys") << "un deux" << TChange::Insert << 8 << 8 << "X"
+                                               << "abun deuxX"
+                                               << "ab";
 }
 
 void TMemoAccessibleTest::EditsAreOneUndoableStepEach()
@@ -411,8 +512,11 @@ void TMemoAccessibleTest::EditsAreOneUndoableStepEach()
     QFETCH(int, End);
     QFETCH(QString, Inserted);
     QFETCH(QString, Expected);
+    QFETCH(QString, Around);
     TShownMemo Memo(Text);
     QAccessibleEditableTextInterface* Edits = Memo.EditsOf();
+    QTest::keyClicks(&Memo, Around.left(1));
+    const QString Before = Memo.Text();
     switch (Edit) {
     case TChange::Insert:
         Edits->insertText(Start, Inserted);
@@ -424,12 +528,24 @@ void TMemoAccessibleTest::EditsAreOneUndoableStepEach()
         Edits->replaceText(Start, End, Inserted);
         break;
     }
+    const QString Edited = Memo.Text();
+    QTest::keyClicks(&Memo, Around.mid(1));
     QCOMPARE(Memo.Text(), Expected);
     QCOMPARE(Memo.TextOf()->text(0, Memo.TextOf()->characterCount()), Expected);
-    // Setting the text emptied the history: one undo takes the edit back
-    // whole, and there is nothing further to undo.
-    Memo.Document()->undo();
-    QCOMPARE(Memo.Text(), Text);
+    // The key typed after the edit is a step of its own.
+    if (!Around.isEmpty()) {
+        Memo.Undo();
+        QCOMPARE(Memo.Text(), Edited);
+    }
+    // One undo takes the edit back whole and puts the caret behind what it
+    // gives back; setting the text emptied the history before the keys.
+    Memo.Undo();
+    QCOMPARE(Memo.Text(), Before);
+    QCOMPARE(Memo.TextCursor().position(), std::min<int>(End, Before.size()));
+    if (!Around.isEmpty()) {
+        Memo.Undo();
+        QCOMPARE(Memo.Text(), Text);
+    }
     QVERIFY(!Memo.Document()->isUndoAvailable());
 }
 

@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "support/modalprobe.h"
 #include "toolkit/quietnotices.h"
 #include "toolkit/reporttext.h"
 #include "toolkit/tapplication.h"
@@ -78,15 +79,10 @@ struct TBoxDescription {
 // Once a modal message box is up (within about five seconds), records how
 // it describes itself into Seen, which must outlive the box, and clicks
 // its OK button.
-void DescribeNextBox(TBoxDescription& Seen, int TriesLeft = 500)
+void DescribeNextBox(TBoxDescription& Seen)
 {
-    QTimer::singleShot(10, [&Seen, TriesLeft] {
-        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (Box == nullptr) {
-            if (TriesLeft > 0)
-                DescribeNextBox(Seen, TriesLeft - 1);
-            return;
-        }
+    WhenBoxIsUp([&Seen](QMessageBox& Shown) {
+        QMessageBox* Box = &Shown;
         QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(Box);
         if (Interface != nullptr) {
             Seen.Seen = true;

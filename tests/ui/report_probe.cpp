@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/modalprobe.h"
 #include "toolkit/tapplication.h"
 #include "ui/tform1.h"
 
@@ -62,8 +63,8 @@ TTimes TimeReport(const QString& Text)
     TTimes Times;
     QElapsedTimer Clock;
     Clock.start();
-    std::function<void(int)> Poll = [&](int TriesLeft) {
-        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    WhenBoxIsUp(
+        [&](QMessageBox& Box) {
             Times.BoxUp = Clock.elapsed();
             // The window behind the box is painted again, disabled and
             // inactive, which lays out the input box's whole text: let that
@@ -72,12 +73,9 @@ TTimes TimeReport(const QString& Text)
             Settle.start();
             while (Settle.elapsed() < 500)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            OpenDetails(*Box, Times);
-        } else if (TriesLeft > 0) {
-            QTimer::singleShot(1, [&Poll, TriesLeft] { Poll(TriesLeft - 1); });
-        }
-    };
-    QTimer::singleShot(0, [&Poll] { Poll(20000); });
+            OpenDetails(Box, Times);
+        },
+        20000, 1);
     Form1->Button1->click();
     return Times;
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/modalprobe.h"
 #include "toolkit/tapplication.h"
 #include "ui/tform1.h"
 
@@ -47,15 +48,12 @@ qint64 TimeToReport(const QString& Text, qint64& SetTextMs)
     QCoreApplication::processEvents();
     SetTextMs = Clock.elapsed();
     qint64 Shown = -1;
-    std::function<void(int)> Poll = [&](int TriesLeft) {
-        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    WhenBoxIsUp(
+        [&](QMessageBox& Box) {
             Shown = Clock.elapsed();
-            Box->button(QMessageBox::Ok)->click();
-        } else if (TriesLeft > 0) {
-            QTimer::singleShot(1, [&Poll, TriesLeft] { Poll(TriesLeft - 1); });
-        }
-    };
-    QTimer::singleShot(0, [&Poll] { Poll(20000); });
+            Box.button(QMessageBox::Ok)->click();
+        },
+        20000, 1);
     Form1->Button1->click();
     return Shown;
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "../boxkeys.h"
+#include "memoboundaries.h"
 #include "memotext.h"
 
 namespace {
@@ -122,14 +123,12 @@ QMenu* TMemo::CreateStandardContextMenu()
 
 void TMemo::Undo()
 {
-    FDocument->undo(&FCursor);
-    SetCaret(FCursor.anchor(), FCursor.position(), TCaretMode::Extend, true);
+    UndoStep(true);
 }
 
 void TMemo::Redo()
 {
-    FDocument->redo(&FCursor);
-    SetCaret(FCursor.anchor(), FCursor.position(), TCaretMode::Extend, true);
+    UndoStep(false);
 }
 
 void TMemo::Copy()
@@ -164,49 +163,7 @@ void TMemo::InsertFromMimeData(const QMimeData* Source)
 
 void TMemo::TypeText(const QString& Text, bool Typing)
 {
-    Replace(FCursor.selectionStart(), FCursor.selectionEnd(), Text, Typing);
-}
-
-void TMemo::Replace(int From, int To, const QString& Text, bool Typing)
-{
-    assert(0 <= From && From <= To && To < FDocument->characterCount());
-    QTextCursor Cursor(FDocument);
-    // Inside an edit block Qt does not analyse the whole line to place the
-    // cursor; characters typed in a row join one block, undone at once.
-    if (Typing && FTypingRun)
-        Cursor.joinPreviousEditBlock();
-    else
-        Cursor.beginEditBlock();
-    Cursor.setPosition(From);
-    Cursor.setPosition(To, QTextCursor::KeepAnchor);
-    Cursor.insertText(Text);
-    Cursor.endEditBlock();
-    SetCaret(Cursor.position(), TCaretMode::Move, true);
-    FTypingRun = Typing;
-}
-
-int TMemo::CharacterStep(int Position, bool Forward)
-{
-    const QTextBlock Block = FDocument->findBlock(Position);
-    assert(Block.isValid());
-    const int InBlock = Position - Block.position();
-    const int Length = Block.length() - 1;
-    // Across a line break, a step is the break itself.
-    if (Forward && InBlock >= Length)
-        return std::min(Position + 1, FDocument->characterCount() - 1);
-    if (!Forward && InBlock == 0)
-        return std::max(Position - 1, 0);
-    // A window around Position, far longer than any cluster of a letter
-    // and its marks that a user meets, is looked at, not the whole line.
-    constexpr int Reach = 64;
-    const int From = std::max(0, InBlock - Reach);
-    const int To = std::min(Length, InBlock + Reach);
-    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, LineText(Block, From, To));
-    Finder.setPosition(InBlock - From);
-    const qsizetype Step = Forward ? Finder.toNextBoundary() : Finder.toPreviousBoundary();
-    if (Step < 0)
-        return Block.position() + (Forward ? To : From);
-    return Block.position() + From + static_cast<int>(Step);
+    Edit(FCursor.selectionStart(), FCursor.selectionEnd(), Text, Typing ? TEditKind::Typed : TEditKind::Step);
 }
 
 void TMemo::DeleteForward()
@@ -214,18 +171,22 @@ void TMemo::DeleteForward()
     if (FCursor.hasSelection())
         TypeText(QString());
     else
-        Replace(FCursor.position(), CharacterStep(FCursor.position(), true), QString());
+        Edit(FCursor.position(), CharacterStep(FDocument, FCursor.position(), true), QString(),
+             TEditKind::ErasedForward);
 }
 
-void TMemo::MoveByCharacter(bool Forward, bool Select)
+void TMemo::MoveByCharacter(bool Right, bool Select)
 {
+    // Right goes on in a left-to-right line and back in a right-to-left
+    // one, as in Qt's boxes.
+    const bool Forward = Right != (FCursor.block().textDirection() == Qt::RightToLeft);
     int Position = FCursor.position();
     if (!Select && FCursor.hasSelection())
         // Without Shift, an arrow first puts the caret at that end of the
         // selection.
         Position = Forward ? FCursor.selectionEnd() : FCursor.selectionStart();
     else
-        Position = CharacterStep(Position, Forward);
+        Position = CharacterStep(FDocument, Position, Forward);
     SetCaret(Position, Select ? TCaretMode::Select : TCaretMode::Move, true);
 }
 
@@ -260,22 +221,48 @@ void TMemo::MoveToRowEdge(bool End, bool Select)
     SetCaret(Position, Select ? TCaretMode::Select : TCaretMode::Move, true);
 }
 
+int TMemo::MoveTarget(TMove Where) const
+{
+    const int Position = FCursor.position();
+    // Word moves go the line's way: Right is back in a right-to-left line.
+    const bool RightToLeft = FCursor.block().textDirection() == Qt::RightToLeft;
+    switch (Where) {
+    case TMove::WordRight:
+        return WordStep(FDocument, Position, !RightToLeft);
+    case TMove::WordLeft:
+        return WordStep(FDocument, Position, RightToLeft);
+    case TMove::NextWord:
+        return WordStep(FDocument, Position, true);
+    case TMove::PreviousWord:
+        return WordStep(FDocument, Position, false);
+    case TMove::LineStart:
+        return FCursor.block().position();
+    case TMove::LineEnd:
+        return LineEnd(FCursor.block());
+    case TMove::TextStart:
+        return 0;
+    case TMove::TextEnd:
+        break;
+    }
+    return TextLength(FDocument);
+}
+
 bool TMemo::HandleStandardKey(QKeyEvent* Event)
 {
     using Key = QKeySequence;
-    const auto Move = [this](QTextCursor::MoveOperation Operation, bool Select) {
-        QTextCursor Cursor = FCursor;
-        Cursor.movePosition(Operation, Select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-        SetCaret(Cursor.position(), Select ? TCaretMode::Select : TCaretMode::Move, true);
+    const auto Move = [this](TMove Where, bool Select) {
+        SetCaret(MoveTarget(Where), Select ? TCaretMode::Select : TCaretMode::Move, true);
     };
-    const auto Erase = [this](QTextCursor::MoveOperation Operation) {
-        if (!FCursor.hasSelection())
-            FCursor.movePosition(Operation, QTextCursor::KeepAnchor);
-        TypeText(QString());
+    const auto Erase = [this](TMove Where) {
+        if (FCursor.hasSelection())
+            TypeText(QString());
+        else
+            Edit(std::min(FCursor.position(), MoveTarget(Where)), std::max(FCursor.position(), MoveTarget(Where)),
+                 QString(), TEditKind::Step);
     };
     const struct {
         Key::StandardKey Sequence;
-        bool Forward;
+        bool Right;
         bool Select;
     } Steps[] = {
         {Key::MoveToNextChar, true, false},
@@ -285,7 +272,7 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     };
     for (const auto& Entry : Steps) {
         if (Event->matches(Entry.Sequence)) {
-            MoveByCharacter(Entry.Forward, Entry.Select);
+            MoveByCharacter(Entry.Right, Entry.Select);
             return true;
         }
     }
@@ -297,25 +284,19 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     }
     const struct {
         Key::StandardKey Sequence;
-        QTextCursor::MoveOperation Operation;
+        TMove Where;
         bool Select;
     } Moves[] = {
-        {Key::MoveToNextWord, QTextCursor::WordRight, false},
-        {Key::MoveToPreviousWord, QTextCursor::WordLeft, false},
-        {Key::SelectNextWord, QTextCursor::WordRight, true},
-        {Key::SelectPreviousWord, QTextCursor::WordLeft, true},
-        {Key::MoveToStartOfBlock, QTextCursor::StartOfBlock, false},
-        {Key::MoveToEndOfBlock, QTextCursor::EndOfBlock, false},
-        {Key::SelectStartOfBlock, QTextCursor::StartOfBlock, true},
-        {Key::SelectEndOfBlock, QTextCursor::EndOfBlock, true},
-        {Key::MoveToStartOfDocument, QTextCursor::Start, false},
-        {Key::MoveToEndOfDocument, QTextCursor::End, false},
-        {Key::SelectStartOfDocument, QTextCursor::Start, true},
-        {Key::SelectEndOfDocument, QTextCursor::End, true},
+        {Key::MoveToNextWord, TMove::WordRight, false},        {Key::MoveToPreviousWord, TMove::WordLeft, false},
+        {Key::SelectNextWord, TMove::WordRight, true},         {Key::SelectPreviousWord, TMove::WordLeft, true},
+        {Key::MoveToStartOfBlock, TMove::LineStart, false},    {Key::MoveToEndOfBlock, TMove::LineEnd, false},
+        {Key::SelectStartOfBlock, TMove::LineStart, true},     {Key::SelectEndOfBlock, TMove::LineEnd, true},
+        {Key::MoveToStartOfDocument, TMove::TextStart, false}, {Key::MoveToEndOfDocument, TMove::TextEnd, false},
+        {Key::SelectStartOfDocument, TMove::TextStart, true},  {Key::SelectEndOfDocument, TMove::TextEnd, true},
     };
     for (const auto& Entry : Moves) {
         if (Event->matches(Entry.Sequence)) {
-            Move(Entry.Operation, Entry.Select);
+            Move(Entry.Where, Entry.Select);
             return true;
         }
     }
@@ -332,11 +313,11 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
     else if (Event->matches(Key::MoveToEndOfLine) || Event->matches(Key::SelectEndOfLine))
         MoveToRowEdge(true, Event->matches(Key::SelectEndOfLine));
     else if (Event->matches(Key::DeleteEndOfWord))
-        Erase(QTextCursor::NextWord);
+        Erase(TMove::NextWord);
     else if (Event->matches(Key::DeleteStartOfWord))
-        Erase(QTextCursor::PreviousWord);
+        Erase(TMove::PreviousWord);
     else if (Event->matches(Key::DeleteEndOfLine))
-        Erase(QTextCursor::EndOfBlock);
+        Erase(TMove::LineEnd);
     else if (Event->matches(Key::InsertParagraphSeparator) || Event->matches(Key::InsertLineSeparator))
         TypeText(QStringLiteral("\n"));
     else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~Qt::ShiftModifier)) {
@@ -348,7 +329,7 @@ bool TMemo::HandleStandardKey(QKeyEvent* Event)
         else if (Position > 0) {
             const bool Pair = Position > 1 && FDocument->characterAt(Position - 1).isLowSurrogate() &&
                 FDocument->characterAt(Position - 2).isHighSurrogate();
-            Replace(Position - (Pair ? 2 : 1), Position, QString());
+            Edit(Position - (Pair ? 2 : 1), Position, QString(), TEditKind::ErasedBack);
         }
     } else
         return false;
@@ -408,11 +389,33 @@ void TMemo::inputMethodEvent(QInputMethodEvent* Event)
 {
     FPreedit = Event->preeditString();
     FPreeditCaret = static_cast<int>(FPreedit.size());
-    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes())
-        if (Attribute.type == QInputMethodEvent::Cursor)
+    FPreeditFormats.clear();
+    FPreeditHidesCaret = false;
+    // The composing text shows the formats the input method gives it, and
+    // the caret where it says, or nowhere, as in Qt's text boxes.
+    for (const QInputMethodEvent::Attribute& Attribute : Event->attributes()) {
+        if (Attribute.type == QInputMethodEvent::Cursor) {
             FPreeditCaret = std::clamp(Attribute.start, 0, static_cast<int>(FPreedit.size()));
-    if (FPreedit.isEmpty())
+            FPreeditHidesCaret = Attribute.length == 0;
+        } else if (Attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat Format = qvariant_cast<QTextFormat>(Attribute.value).toCharFormat();
+            // A range past the composing text is cut to it.
+            const int Size = static_cast<int>(FPreedit.size());
+            const int Start = std::clamp(Attribute.start, 0, Size);
+            const qint64 Last = static_cast<qint64>(Attribute.start) + std::max(Attribute.length, 0);
+            const int End = static_cast<int>(std::clamp<qint64>(Last, Start, Size));
+            if (Format.isValid() && Start < End)
+                FPreeditFormats.append({Start, End - Start, Format});
+        }
+    }
+    std::stable_sort(
+        FPreeditFormats.begin(), FPreeditFormats.end(),
+        [](const QTextLayout::FormatRange& A, const QTextLayout::FormatRange& B) { return A.start < B.start; });
+    // The caret is hidden while composing only.
+    if (FPreedit.isEmpty()) {
         FPreeditCaret = 0;
+        FPreeditHidesCaret = false;
+    }
     Repaint();
     if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
         if (Event->replacementLength() > 0) {
@@ -471,10 +474,14 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
     if (Event->button() == Qt::LeftButton) {
         if (FTripleClick.isActive() &&
             (Point - FTripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
-            // A third click selects the whole line.
+            // A third click selects the whole line with its line break, as
+            // in Qt's boxes; a drag goes on by lines.
             FTripleClick.stop();
             const QTextBlock Block = FCursor.block();
-            SetCaret(Block.position(), LineEnd(Block), TCaretMode::Extend, true);
+            FClickSpan = {Block.position(), std::min(LineEnd(Block) + 1, TextLength(FDocument))};
+            FClickUnit = TClickUnit::Line;
+            FSelectingWithMouse = true;
+            SetCaret(FClickSpan.first, FClickSpan.second, TCaretMode::Select, true);
         } else {
             const bool Extend = Event->modifiers() & Qt::ShiftModifier;
             const int Position = PositionAt(Point);
@@ -487,6 +494,7 @@ void TMemo::mousePressEvent(QMouseEvent* Event)
                 return;
             }
             SetCaret(Position, Extend ? TCaretMode::Extend : TCaretMode::Move, true);
+            FClickUnit = TClickUnit::Character;
             FSelectingWithMouse = true;
         }
         Event->accept();
@@ -522,8 +530,34 @@ void TMemo::mouseMoveEvent(QMouseEvent* Event)
         ScrollRows(-1);
     else if (Point.y() >= viewport()->height())
         ScrollRows(1);
-    SetCaret(PositionAt(Point), TCaretMode::Extend, false);
+    SelectTo(PositionAt(Point));
     Event->accept();
+}
+
+void TMemo::SelectTo(int Position)
+{
+    const auto [Start, End] = FClickSpan;
+    if (FClickUnit == TClickUnit::Character) {
+        SetCaret(Position, TCaretMode::Extend, false);
+        return;
+    }
+    // Over the word or line first clicked, that one stays selected; past
+    // it, the selection takes in the words or lines the mouse reaches,
+    // from the far end of the first one.
+    if (Start <= Position && Position <= End) {
+        SetCaret(Start, End, TCaretMode::Extend, false);
+        return;
+    }
+    const bool Back = Position < Start;
+    int To = 0;
+    if (FClickUnit == TClickUnit::Word) {
+        const std::pair<int, int> Word = WordAt(FDocument, Position);
+        To = Back ? Word.first : Word.second;
+    } else {
+        const QTextBlock Block = FDocument->findBlock(Position);
+        To = Back ? Block.position() : std::min(LineEnd(Block) + 1, TextLength(FDocument));
+    }
+    SetCaret(Back ? End : Start, To, TCaretMode::Extend, false);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* Event)
@@ -552,10 +586,11 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event)
         return;
     }
     const QPoint Point = Event->position().toPoint();
-    QTextCursor Cursor = FCursor;
-    PlaceCursor(Cursor, PositionAt(Point));
-    Cursor.select(QTextCursor::WordUnderCursor);
-    SetCaret(Cursor.anchor(), Cursor.position(), TCaretMode::Select, true);
+    FClickSpan = WordAt(FDocument, PositionAt(Point));
+    SetCaret(FClickSpan.first, FClickSpan.second, TCaretMode::Select, true);
+    // A drag goes on by words.
+    FClickUnit = TClickUnit::Word;
+    FSelectingWithMouse = true;
     FTripleClickPoint = Point;
     FTripleClick.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
     Event->accept();
@@ -563,19 +598,32 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* Event)
 
 void TMemo::wheelEvent(QWheelEvent* Event)
 {
-    const int Notches = Event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
-    if (Notches == 0) {
+    const QPoint Delta = Event->angleDelta();
+    // The box scrolls up and down only; a sideways turn is the form's.
+    if (Delta.y() == 0 || std::abs(Delta.x()) > std::abs(Delta.y())) {
         Event->ignore();
         return;
     }
-    const TRowRef Before = Top();
-    ScrollRows(-Notches * QApplication::wheelScrollLines());
-    const TRowRef After = Top();
-    // A box that cannot scroll further leaves the wheel to the form.
-    if (Before.Block == After.Block && Before.Row == After.Row)
-        Event->ignore();
-    else
+    // As Qt's scroll bars do: the rows of a notch are added up across small
+    // deltas (touchpads, high-resolution wheels) and forgotten when the
+    // wheel turns back; only whole rows scroll, and never more than the
+    // rows shown whole, so that no row goes by unseen.
+    const qreal Rows = -static_cast<qreal>(Delta.y()) * QApplication::wheelScrollLines() /
+        static_cast<qreal>(QWheelEvent::DefaultDeltasPerStep);
+    if (FWheelRows * Rows < 0)
+        FWheelRows = 0;
+    FWheelRows += Rows;
+    const qreal Page = FullRows();
+    const int Whole = static_cast<int>(std::clamp(FWheelRows, -Page, Page));
+    FWheelRows -= std::trunc(FWheelRows);
+    // A part of a row is kept, and the event used, while the box can still
+    // scroll that way; a box that cannot leaves the wheel to the form.
+    if (Whole != 0 ? ScrollRows(Whole) : CanScroll(FWheelRows > 0)) {
         Event->accept();
+    } else {
+        FWheelRows = 0;
+        Event->ignore();
+    }
 }
 
 void TMemo::DragSelection()
@@ -592,7 +640,7 @@ void TMemo::DragSelection()
     // Moved elsewhere, the text leaves this box; moved within it, the drop
     // has already moved it.
     if (Done == Qt::MoveAction && Drag->target() != viewport() && Dragged.hasSelection())
-        Replace(Dragged.selectionStart(), Dragged.selectionEnd(), QString());
+        Edit(Dragged.selectionStart(), Dragged.selectionEnd(), QString(), TEditKind::Step);
 }
 
 void TMemo::dragEnterEvent(QDragEnterEvent* Event)
@@ -638,23 +686,18 @@ void TMemo::dropEvent(QDropEvent* Event)
         Repaint();
         return;
     }
-    QTextCursor Cursor(FDocument);
-    Cursor.beginEditBlock();
+    setFocus(Qt::MouseFocusReason);
     if (Moving) {
+        // Taken from its place and put at the drop: one undo step.
         const int Start = FCursor.selectionStart();
         const int End = FCursor.selectionEnd();
-        Cursor.setPosition(Start);
-        Cursor.setPosition(End, QTextCursor::KeepAnchor);
-        Cursor.removeSelectedText();
+        Edit(Start, End, QString(), TEditKind::Step);
         if (At > End)
             At -= End - Start;
+        Edit(At, At, Text, TEditKind::MovedHere);
+    } else {
+        Edit(At, At, Text, TEditKind::Dropped);
     }
-    Cursor.setPosition(At);
-    Cursor.insertText(Text);
-    Cursor.setPosition(At, QTextCursor::KeepAnchor);
-    Cursor.endEditBlock();
-    setFocus(Qt::MouseFocusReason);
-    SetCaret(Cursor.anchor(), Cursor.position(), TCaretMode::Extend, true);
     Event->acceptProposedAction();
 }
 

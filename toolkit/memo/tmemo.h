@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 #include "tmemolines.h"
 #include "tmemoview.h"
@@ -20,30 +21,42 @@ class QMimeData;
 // one. It shows no scroll bars and scrolls by whole rows, to follow the
 // caret wherever typing, a key, the mouse or a write of its lines puts it,
 // and at the wheel. Enter starts a new line; Tab leaves the box. The
-// selection shows while the box has the focus and is hidden otherwise. The
-// text lives in a QTextDocument, which keeps the undo history.
+// selection shows while the box has the focus or its context menu is open,
+// and is hidden otherwise. The text lives in a QTextDocument, which keeps
+// the undo history.
 //
 // The box is made of parts, each in a file of its own beside this one:
 // the rows of its lines (tmemorows), reading its text and placing cursors
-// (memotext), the view with its caret, painting and scrolling (tmemoview),
+// (memotext), finding characters and words near a position
+// (memoboundaries), the view with its caret, painting and scrolling (tmemoview),
 // this class, which handles what the user does (keys, mouse, clipboard,
 // drag and drop, input methods), its lines for the program (tmemolines),
 // its description for screen readers (tmemoaccessible) and the news of its
 // changes for them (tchangeteller).
 //
 // Known limits:
-// - A line's rows are found from its start: the first move to the end of
-//   a line of a million characters, or a write of a row far down it, lays
-//   out the whole line once (about 0.2 s for 1 MB); later ones reuse the
-//   rows found until the line changes.
-// - Every edit of a line forgets the rows of that line: a key typed far
-//   down a long line lays the line out again from its start up to there.
-// - Word moves, a double click and Ctrl+Backspace/Delete go through Qt's
-//   cursor, which analyses the whole line.
-// - Undo and redo put the caret at the document's start: Qt 6.4 gives no
-//   position for an edit undone that was made inside an edit block.
-// - Left and Right move logically in right-to-left text, where Qt's box
-//   moves visually; the wheel ignores deltas under a notch.
+// - An edit keeps the rows of its line that end well before it and finds
+//   the ones after anew from there, as far as they are asked for; an edit
+//   that joins or splits lines forgets the rows of the lines after it.
+// - Word moves, a double click and Ctrl+Backspace/Delete look at a few
+//   thousand characters around the caret (PieceReach): in a longer run
+//   without a space or a separator (a million digits), a word key stops
+//   that far away, where Qt's box goes to the run's end.
+// - A line's rows are found from its start: pasting a line of a million
+//   characters (the caret goes to its end), or the first move to its end,
+//   finds all of its rows once, about 0.13 s; later keys reuse them.
+// - Placing a cursor cheaply (PlaceCursor) relies on Qt not analysing a
+//   line inside an edit block, which Qt does not promise; the tests bound
+//   the work of the keys in long lines.
+// - Each row shown is laid out once more to measure its height (a row of
+//   ideographs in a fallback font is taller), until the text changes.
+// - Where Qt's box does otherwise: it takes each line's direction from
+//   its first letters, where this box runs every line in its own
+//   direction, so in a left-to-right box, on a line that starts with
+//   Arabic letters, Right goes on here and back in Qt's box (Left and
+//   Right go as the caret's line runs, by logical steps, in both); a drag
+//   after a double click takes in every word the mouse reaches whole,
+//   where Qt's box snaps to the nearer edge of the word under the mouse.
 class TMemo : public TMemoView {
     Q_OBJECT
     // The whole text, for the form description.
@@ -126,21 +139,25 @@ private:
     // typed one after another are undone together.
     void TypeText(const QString& Text, bool Typing = false);
 
-    // Replaces the text from From to To (positions in the document) with
-    // Text, as one undoable edit unless it goes on a run of typing, and
-    // puts the caret behind it.
-    void Replace(int From, int To, const QString& Text, bool Typing = false);
+    // Where the caret goes for a move of the keys: by a word to the right
+    // or the left, on or back, to its line's start or end, or the text's.
+    enum class TMove { WordRight, WordLeft, NextWord, PreviousWord, LineStart, LineEnd, TextStart, TextEnd };
 
-    // The position one character (a letter with its marks) after Position,
-    // or before it when not Forward; a line break counts as one. Looks at
-    // the text near Position only.
-    int CharacterStep(int Position, bool Forward);
+    // The position a move Where from the caret goes to. Looks at the text
+    // near the caret only.
+    int MoveTarget(TMove Where) const;
 
     // Deletes the selection, or else the character after the caret.
     void DeleteForward();
 
-    // Moves the caret one character on or back, selecting when Select.
-    void MoveByCharacter(bool Forward, bool Select);
+    // Moves the caret one character to the right (Right) or to the left,
+    // selecting when Select: on or back as the caret's line runs.
+    void MoveByCharacter(bool Right, bool Select);
+
+    // Moves the selection's moving end to Position as the mouse drags it:
+    // by characters, or by whole words or lines after a double or triple
+    // click.
+    void SelectTo(int Position);
 
     // Inserts the text of Source at the caret.
     void InsertFromMimeData(const QMimeData* Source);
@@ -153,9 +170,16 @@ private:
     QBasicTimer FTripleClick;
     QPoint FTripleClickPoint;
     bool FSelectingWithMouse = false;
+    // What a drag of the mouse selects by, after a click, a double click
+    // or a triple one, and the word or line that click selected.
+    enum class TClickUnit { Character, Word, Line };
+    TClickUnit FClickUnit = TClickUnit::Character;
+    std::pair<int, int> FClickSpan{0, 0};
     // Where the mouse was pressed on the selection, until it drags it or
     // is released.
     std::optional<QPoint> FDragFrom;
     // True while the box drags its own selection.
     bool FDraggingOwn = false;
+    // The part of a row the wheel has turned that has not scrolled yet.
+    qreal FWheelRows = 0;
 };

@@ -1,5 +1,6 @@
 #include "tmemoaccessible.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -10,22 +11,9 @@
 #include <cassert>
 #include <utility>
 
+#include "memoboundaries.h"
 #include "memotext.h"
 #include "tmemoview.h"
-
-namespace {
-
-// How far around a position the words and sentences are looked for in its
-// line: far more than any word or sentence of the program's, and never a
-// whole line of a million characters on every call. A piece longer than
-// this is cut where the stretch ends.
-constexpr int PieceReach = 4096;
-
-// The same for a grapheme: a letter with every mark on it, an emoji with
-// its joiners and modifiers.
-constexpr int GraphemeReach = 64;
-
-} // namespace
 
 TMemoAccessible::TMemoAccessible(TMemoView* Memo)
     : QAccessibleWidget(Memo, QAccessible::EditableText)
@@ -109,12 +97,7 @@ void TMemoAccessible::setSelection(int SelectionIndex, int StartOffset, int EndO
 {
     if (SelectionIndex != 0)
         return;
-    const int Length = characterCount();
-    QTextCursor Cursor = Memo()->TextCursor();
-    Cursor.setPosition(std::clamp(StartOffset, 0, Length));
-    Cursor.setPosition(std::clamp(EndOffset, 0, Length), QTextCursor::KeepAnchor);
-    Memo()->SetTextCursor(Cursor);
-    Memo()->EnsureCaretVisible();
+    Memo()->Select(StartOffset, EndOffset);
 }
 
 int TMemoAccessible::cursorPosition() const
@@ -124,10 +107,7 @@ int TMemoAccessible::cursorPosition() const
 
 void TMemoAccessible::setCursorPosition(int Position)
 {
-    QTextCursor Cursor = Memo()->TextCursor();
-    Cursor.setPosition(std::clamp(Position, 0, characterCount()));
-    Memo()->SetTextCursor(Cursor);
-    Memo()->EnsureCaretVisible();
+    Memo()->Select(Position, Position);
 }
 
 QString TMemoAccessible::text(int StartOffset, int EndOffset) const
@@ -155,44 +135,17 @@ std::pair<int, int> TMemoAccessible::RowAt(int Offset) const
     return {Row.first, EndsTheLine && Block.next().isValid() ? Row.second + 1 : Row.second};
 }
 
-std::pair<int, int> TMemoAccessible::PieceAt(int Offset, int Finder) const
-{
-    const QTextDocument* Document = Memo()->Document();
-    assert(0 <= Offset && Offset <= TextLength(Document));
-    const QTextBlock Block = Document->findBlock(Offset);
-    const int BlockStart = Block.position();
-    const int Length = Block.length() - 1;
-    const bool Breaks = Block.next().isValid();
-    const int InBlock = Offset - BlockStart;
-    if (InBlock == Length && !Breaks)
-        return {Offset, Offset};
-    const int Reach = Finder == QTextBoundaryFinder::Grapheme ? GraphemeReach : PieceReach;
-    const int From = std::max(0, InBlock - Reach);
-    const int To = std::min(Length, InBlock + Reach);
-    QString Stretch = LineText(Block, From, To);
-    if (To == Length && Breaks)
-        Stretch += QLatin1Char('\n');
-    QTextBoundaryFinder Boundaries(static_cast<QTextBoundaryFinder::BoundaryType>(Finder), Stretch);
-    Boundaries.setPosition(InBlock - From);
-    if (!Boundaries.isAtBoundary())
-        Boundaries.toPreviousBoundary();
-    const int Start = std::max(0, static_cast<int>(Boundaries.position()));
-    const qsizetype Next = Boundaries.toNextBoundary();
-    const int End = Next < 0 ? static_cast<int>(Stretch.size()) : static_cast<int>(Next);
-    return {BlockStart + From + Start, BlockStart + From + End};
-}
-
 std::pair<int, int> TMemoAccessible::SpanAt(int Offset, QAccessible::TextBoundaryType Boundary) const
 {
     const QTextDocument* Document = Memo()->Document();
     assert(0 <= Offset && Offset <= TextLength(Document));
     switch (Boundary) {
     case QAccessible::CharBoundary:
-        return PieceAt(Offset, QTextBoundaryFinder::Grapheme);
+        return PieceAt(Document, Offset, QTextBoundaryFinder::Grapheme);
     case QAccessible::WordBoundary:
-        return PieceAt(Offset, QTextBoundaryFinder::Word);
+        return PieceAt(Document, Offset, QTextBoundaryFinder::Word);
     case QAccessible::SentenceBoundary:
-        return PieceAt(Offset, QTextBoundaryFinder::Sentence);
+        return PieceAt(Document, Offset, QTextBoundaryFinder::Sentence);
     case QAccessible::ParagraphBoundary: {
         const QTextBlock Block = Document->findBlock(Offset);
         const int End = Block.position() + Block.length() - (Block.next().isValid() ? 0 : 1);
@@ -302,14 +255,22 @@ void TMemoAccessible::scrollToSubstring(int StartIndex, int /*EndIndex*/)
 QString TMemoAccessible::attributes(int Offset, int* StartOffset, int* EndOffset) const
 {
     assert(StartOffset != nullptr && EndOffset != nullptr);
-    // Plain text: one run without attributes over the whole text.
+    // Plain text: one run over the whole text, in the box's font.
     if (Offset < 0 || Offset > characterCount()) {
         *StartOffset = *EndOffset = -1;
         return QString();
     }
     *StartOffset = 0;
     *EndOffset = characterCount();
-    return QString();
+    // The box's font, in the form Qt's bridge passes on: the family drawn,
+    // quoted, and the size asked for in points (for a font sized in pixels,
+    // its pixels in points).
+    const QFont Font = Memo()->font();
+    QString Family = QFontInfo(Font).family();
+    for (const QChar Special : {u'\\', u'"', u';', u':', u',', u'='})
+        Family.replace(Special, QStringLiteral("\\") + Special);
+    const qreal Points = Font.pointSizeF() > 0 ? Font.pointSizeF() : QFontInfo(Font).pointSizeF();
+    return QStringLiteral("font-family:\"%1\";font-size:%2pt;").arg(Family, QString::number(Points, 'g', 3));
 }
 
 void TMemoAccessible::deleteText(int StartOffset, int EndOffset)
@@ -329,10 +290,5 @@ void TMemoAccessible::replaceText(int StartOffset, int EndOffset, const QString&
     const int End = std::clamp(EndOffset, Start, Length);
     if (Start == End && Text.isEmpty())
         return;
-    QTextCursor Cursor(Memo()->Document());
-    Cursor.setPosition(Start);
-    Cursor.setPosition(End, QTextCursor::KeepAnchor);
-    Cursor.beginEditBlock();
-    Cursor.insertText(Text);
-    Cursor.endEditBlock();
+    Memo()->Edit(Start, End, Text, TMemoView::TEditKind::Told);
 }

@@ -38,7 +38,11 @@ public:
     // caret's; an offset or range out of the text is brought into it, or
     // answered with -1 where Qt's interface says so. Moving the caret or
     // the selection, or scrolling to a substring (which puts the caret at
-    // its start), scrolls the box to show the caret.
+    // its start), scrolls the box to show the caret. A word runs from its
+    // start to the next word's, the spaces and marks after it included, so
+    // that the words walked one after another cover the text. The text's
+    // attributes, one run over all of it, are the box's font family and
+    // its size in points.
     void selection(int SelectionIndex, int* StartOffset, int* EndOffset) const override;
     int selectionCount() const override;
     void addSelection(int StartOffset, int EndOffset) override;
@@ -80,9 +84,4 @@ private:
     // The span of the row holding Offset, the line break that ends it
     // included.
     std::pair<int, int> RowAt(int Offset) const;
-
-    // The span of the grapheme, word or sentence (Finder's kind, a
-    // QTextBoundaryFinder::BoundaryType) holding Offset, found in a
-    // stretch of Offset's line around it, its line break included.
-    std::pair<int, int> PieceAt(int Offset, int Finder) const;
 };

@@ -52,17 +52,5 @@ void TMemoLines::Put(int Index, const QString& Text)
     std::optional<QTextCursor> Row = SelectRow(Index);
     if (!Row)
         return;
-    QTextDocument* Document = FBox->Document();
-    // A line written by the program cannot be undone, and it leaves no undo
-    // history behind (which would grow with every write).
-    const bool Undoable = Document->isUndoRedoEnabled();
-    Document->setUndoRedoEnabled(false);
-    // Inside an edit block Qt does not analyse the whole line to place the
-    // cursor again.
-    Row->beginEditBlock();
-    Row->insertText(Text);
-    Row->endEditBlock();
-    Document->setUndoRedoEnabled(Undoable);
-    FBox->SetTextCursor(*Row);
-    FBox->EnsureCaretVisible();
+    FBox->Edit(Row->selectionStart(), Row->selectionEnd(), Text, TMemoView::TEditKind::Written);
 }

@@ -52,6 +52,41 @@ TMemoRows::TMemoRows(const QTextDocument* Document)
     assert(Document != nullptr);
 }
 
+int TMemoRows::Margin() const
+{
+    const int PerRow = std::max(1, static_cast<int>(FWidth / FAverageCharWidth));
+    return 2 * PerRow + 32;
+}
+
+void TMemoRows::Changed(int From, int /*Removed*/, int Added)
+{
+    const QTextBlock Block = FDocument->findBlock(From);
+    if (!Block.isValid())
+        return;
+    // The lines after the first one touched are new, or changed from their
+    // start.
+    if (Block.next().isValid() && From + Added >= Block.next().position())
+        Forget(Block.next().position(), From + Added - Block.next().position());
+    // The line holding From keeps its rows (Qt leaves them with the part of
+    // the line before the change, whatever the change does to its line
+    // breaks), and its text up to From.
+    auto* Rows = static_cast<TBlockRows*>(Block.userData());
+    if (Rows == nullptr || Rows->Generation != FGeneration || Rows->Starts.empty())
+        return;
+    if (Rows->Direction != Block.textDirection()) {
+        Rows->Generation = 0;
+        return;
+    }
+    const int Keep = From - Block.position() - Margin();
+    // A row ends where the next starts: the rows kept are those before the
+    // first row after row 0 that starts past Keep.
+    const auto FirstLost = std::upper_bound(Rows->Starts.begin() + 1, Rows->Starts.end(), Keep);
+    const int Kept = std::max(0, static_cast<int>(FirstLost - Rows->Starts.begin()) - 1);
+    Rows->Next = Kept > 0 ? Rows->Starts[Kept] : 0;
+    Rows->Starts.resize(Kept);
+    Rows->Complete = false;
+}
+
 void TMemoRows::SetMetrics(const QFont& Font, qreal Width)
 {
     assert(Width > 0);
@@ -111,7 +146,7 @@ void TMemoRows::Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted)
     // only taken from a stretch that goes on at least Margin characters
     // beyond it, or up to the line's end.
     const int PerRow = std::max(1, static_cast<int>(FWidth / FAverageCharWidth));
-    const int Margin = 2 * PerRow + 32;
+    const int Margin = TMemoRows::Margin();
     const int Largest = std::max(1024, 4 * PerRow + Margin);
     int Window = std::clamp((std::max(Wanted, 1) + 1) * 2 * PerRow + Margin, 256, Largest);
     QTextOption Option;
@@ -126,6 +161,7 @@ void TMemoRows::Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted)
         const QString Text = LineText(Block, From, To);
         Option.setWrapMode(HasBreakInside(Text) ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                 : QTextOption::WrapAnywhere);
+        FWork.Characters += static_cast<quint64>(Text.size());
         QTextLayout Layout(Text, FFont);
         Layout.setTextOption(Option);
         Layout.setCacheEnabled(false);
@@ -143,6 +179,7 @@ void TMemoRows::Extend(const QTextBlock& Block, TBlockRows& Rows, int Wanted)
             Rows.Starts.push_back(From + Line.textStart());
             Rows.Next = From + End;
             Taken = true;
+            ++FWork.Rows;
         }
         Layout.endLayout();
         if (Taken) {

@@ -40,6 +40,28 @@ public:
     // those holding the Added characters from From, in the new text.
     void Forget(int From, int Added);
 
+    // Follows a change of the document, as QTextDocument::contentsChange
+    // reports it: Removed characters at From gave way to Added ones. The
+    // line holding From keeps its rows that end at least Margin()
+    // characters before From (their breaks cannot depend on the change)
+    // while its direction stays; the rows after them are found anew as
+    // they are asked for. The other lines the change touched forget their
+    // rows.
+    void Changed(int From, int Removed, int Added);
+
+    // How many characters past a row's end its break may depend on: a row
+    // is only taken from a stretch of text that goes on at least this far
+    // beyond it, or up to the line's end.
+    int Margin() const;
+
+    // The work done since this object was made: the rows found and the
+    // characters handed to Qt's layout to find them.
+    struct TWork {
+        quint64 Rows = 0;
+        quint64 Characters = 0;
+    };
+    TWork Work() const { return FWork; }
+
     // Row Index (from 0) of Block, or nothing when Block shows fewer rows.
     // Finds the block's rows up to Index only. An empty line shows one
     // empty row.
@@ -82,6 +104,7 @@ private:
     QFont FFont;
     qreal FWidth = 0;
     qreal FAverageCharWidth = 1;
+    TWork FWork;
     // Counts the metrics changes; a block's rows hold the count they were
     // found under.
     quint64 FGeneration = 1;

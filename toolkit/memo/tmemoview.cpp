@@ -51,6 +51,7 @@ TMemoView::TMemoView(QWidget* Parent)
     , FDocument(new QTextDocument(this))
     , FCursor(FDocument)
     , FRows(FDocument)
+    , FTopStart(FDocument)
 {
     FDocument->setDocumentLayout(new TNoLayout(FDocument));
     // The news for screen readers reads the document before the view
@@ -83,6 +84,7 @@ void TMemoView::FollowLayoutDirection()
     Option.setTextDirection(layoutDirection());
     FDocument->setDefaultTextOption(Option);
     FRows.Forget(0, FDocument->characterCount());
+    FHeights.clear();
 }
 
 QString TMemoView::Text() const
@@ -93,7 +95,7 @@ QString TMemoView::Text() const
 void TMemoView::SetText(const QString& Text)
 {
     FDocument->setPlainText(Text);
-    FTop = {0, 0};
+    SetTop({0, 0});
     SetCaret(0, TCaretMode::Move, false);
 }
 
@@ -118,11 +120,19 @@ TMemoView::TRowRef TMemoView::Top()
 {
     const int Blocks = FDocument->blockCount();
     if (FTop.Block >= Blocks)
-        FTop = {Blocks - 1, 0};
+        SetTop({Blocks - 1, 0});
     const QTextBlock Block = FDocument->findBlockByNumber(FTop.Block);
     if (FTop.Row > 0 && !Rows().Row(Block, FTop.Row))
-        FTop.Row = Rows().Count(Block) - 1;
+        SetTop({FTop.Block, Rows().Count(Block) - 1});
     return FTop;
+}
+
+void TMemoView::SetTop(TRowRef Row)
+{
+    FTop = Row;
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
+    PlaceCursor(FTopStart, Block.position() + (Span ? Span->Start : 0));
 }
 
 std::optional<TMemoView::TRowRef> TMemoView::NextRow(TRowRef Row)
@@ -171,7 +181,38 @@ qreal TMemoView::TopY()
 
 int TMemoView::FullRows()
 {
-    return std::max(1, static_cast<int>((viewport()->height() - TopY()) / FRowHeight));
+    const int Height = viewport()->height();
+    int Whole = 0;
+    qreal Bottom = TopY();
+    VisitShownRows([&](TRowRef Row, int, qreal Y) {
+        Bottom = Y + RowHeight(Row);
+        if (Bottom > Height)
+            return false;
+        ++Whole;
+        return true;
+    });
+    // Past the text's last row, the view has room for rows of the font's
+    // own height.
+    if (Bottom <= Height)
+        Whole += static_cast<int>((Height - Bottom) / FRowHeight);
+    return std::max(1, Whole);
+}
+
+qreal TMemoView::RowHeight(TRowRef Row)
+{
+    const auto Known = FHeights.find({Row.Block, Row.Row});
+    if (Known != FHeights.end())
+        return Known->second;
+    int Start = 0;
+    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
+    const QTextLine Line = Layout->lineAt(0);
+    const qreal Height = Line.isValid() ? std::max<qreal>(1, Line.height()) : FRowHeight;
+    // The heights of the rows shown, and of those a walk passes, are
+    // kept; a long scroll without an edit starts afresh now and then.
+    if (FHeights.size() >= 4096)
+        FHeights.clear();
+    FHeights.emplace(std::pair(Row.Block, Row.Row), Height);
+    return Height;
 }
 
 int TMemoView::FullRowsScrolled()
@@ -185,7 +226,8 @@ TMemoView::TRowRef TMemoView::VisitShownRows(const std::function<bool(TRowRef Ro
     // Invariant: Row is Below rows below the top one and Y its top edge;
     // the walk ends where Visit says or at the text's last row.
     qreal Y = TopY();
-    for (int Below = 0; Visit(Row, Below, Y); ++Below, Y += FRowHeight) {
+    for (int Below = 0; Visit(Row, Below, Y); ++Below) {
+        Y += RowHeight(Row);
         const std::optional<TRowRef> Next = NextRow(Row);
         if (!Next)
             break;
@@ -206,6 +248,10 @@ std::unique_ptr<QTextLayout> TMemoView::LayOutRow(TRowRef Row, int& RowStart, in
     QTextOption Option = Rows().RowOption(Block);
     if (PreeditAt >= 0 && !FPreedit.isEmpty()) {
         Layout->setPreeditArea(PreeditAt - RowStart, FPreedit);
+        QList<QTextLayout::FormatRange> Formats = FPreeditFormats;
+        for (QTextLayout::FormatRange& Range : Formats)
+            Range.start += PreeditAt - RowStart;
+        Layout->setFormats(Formats);
         Option.setWrapMode(QTextOption::NoWrap);
     }
     // Laid out wrapped, as when its rows were found, the row fits in one
@@ -248,16 +294,18 @@ int TMemoView::PositionInRow(TRowRef Row, qreal X)
 
 int TMemoView::PositionAt(const QPoint& Point)
 {
-    const int Down = static_cast<int>(std::floor((Point.y() - TopY()) / FRowHeight));
-    // The walk stops at the last row of the text or of the view.
-    const int Stop = std::min(Down, FullRows());
-    const TRowRef Row = VisitShownRows([Stop](TRowRef, int Below, qreal) { return Below < Stop; });
+    // The walk stops at the row under the point, or at the last row of the
+    // text or of the view.
+    const int Shown = FullRows();
+    const TRowRef Row = VisitShownRows(
+        [&](TRowRef Visited, int Below, qreal Y) { return Point.y() >= Y + RowHeight(Visited) && Below < Shown; });
     return PositionInRow(Row, Point.x() - FDocument->documentMargin());
 }
 
 QRect TMemoView::PositionRect(int Position)
 {
-    if (Position < 0 || Position >= FDocument->characterCount())
+    // Nothing before the top row's start shows.
+    if (Position < 0 || Position >= FDocument->characterCount() || Position < FTopStart.position())
         return QRect();
     QRect Rect;
     // The walk ends past the view.
@@ -269,7 +317,7 @@ QRect TMemoView::PositionRect(int Position)
         int Start = 0;
         const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
         const qreal X = Layout->lineAt(0).cursorToX(Position - Start);
-        Rect = QRectF(FDocument->documentMargin() + X, Y, CaretWidth, FRowHeight).toAlignedRect();
+        Rect = QRectF(FDocument->documentMargin() + X, Y, CaretWidth, RowHeight(Row)).toAlignedRect();
         return false;
     });
     return Rect;
@@ -278,9 +326,18 @@ QRect TMemoView::PositionRect(int Position)
 void TMemoView::EnsureCaretVisible()
 {
     const TRowRef Caret = RowAt(FCursor.position());
+    // A caret before the top row's start, or at it, shows at the top, even
+    // where the top row's line changed before it and its rows are still to
+    // be found again (a write into the first rows of a long line scrolled
+    // far down, a word erased across the top row's start).
+    if (FCursor.position() <= FTopStart.position()) {
+        SetTop(Caret);
+        Repaint();
+        return;
+    }
     const TRowRef First = Top();
     if (Caret.Block < First.Block || (Caret.Block == First.Block && Caret.Row < First.Row)) {
-        FTop = Caret;
+        SetTop(Caret);
         Repaint();
         return;
     }
@@ -295,45 +352,48 @@ void TMemoView::EnsureCaretVisible()
     if (Below < Shown)
         return;
     // Scrolled, the view shows one more row whole or not: the top margin
-    // is gone. Count back from the caret's row.
-    const int ShownScrolled = FullRowsScrolled();
+    // is gone. Count back from the caret's row as many rows as fit.
+    const int Height = viewport()->height();
     TRowRef NewTop = Caret;
-    // Invariant: NewTop is Step rows above the caret's row.
-    for (int Step = 0; Step < ShownScrolled - 1; ++Step)
-        NewTop = *PreviousRow(NewTop);
-    FTop = NewTop;
+    qreal Used = RowHeight(Caret);
+    // Invariant: the rows from NewTop down to the caret's take Used pixels,
+    // no more than the view's height unless NewTop is the caret's row.
+    for (std::optional<TRowRef> Up = PreviousRow(NewTop); Up && Used + RowHeight(*Up) <= Height;
+         Up = PreviousRow(NewTop)) {
+        Used += RowHeight(*Up);
+        NewTop = *Up;
+    }
+    SetTop(NewTop);
     Repaint();
 }
 
-void TMemoView::ScrollRows(int Rows)
+bool TMemoView::CanScroll(bool Down)
 {
+    const TRowRef First = Top();
+    if (!Down)
+        return PreviousRow(First).has_value();
+    if (!NextRow(First))
+        return false;
+    // The row that would come into view at the bottom, Shown rows below
+    // the top one, must exist.
+    const int Shown = FullRowsScrolled();
+    int Below = 0;
+    VisitShownRows([&](TRowRef, int Down, qreal) {
+        Below = Down;
+        return Down < Shown;
+    });
+    return Below >= Shown;
+}
+
+bool TMemoView::ScrollRows(int Rows)
+{
+    int Step = 0;
     // Invariant: FTop has moved by Step rows; the text's first row never
     // goes below the top, nor its last row above the bottom row shown.
-    for (int Step = 0; Step < std::abs(Rows); ++Step) {
-        const TRowRef First = Top();
-        if (Rows < 0) {
-            const std::optional<TRowRef> Up = PreviousRow(First);
-            if (!Up)
-                break;
-            FTop = *Up;
-        } else {
-            const std::optional<TRowRef> Down = NextRow(First);
-            if (!Down)
-                break;
-            // The row that would come into view at the bottom, Shown rows
-            // below the top one, must exist.
-            const int Shown = FullRowsScrolled();
-            int Below = 0;
-            VisitShownRows([&](TRowRef, int Down, qreal) {
-                Below = Down;
-                return Down < Shown;
-            });
-            if (Below < Shown)
-                break;
-            FTop = *Down;
-        }
-    }
+    for (; Step < std::abs(Rows) && CanScroll(Rows > 0); ++Step)
+        SetTop(Rows < 0 ? *PreviousRow(Top()) : *NextRow(Top()));
     Repaint();
+    return Step > 0;
 }
 
 void TMemoView::ShareSelection()
@@ -346,7 +406,7 @@ void TMemoView::ShareSelection()
 void TMemoView::MoveCaret(const QTextCursor& Cursor, bool Follow)
 {
     FCursor = Cursor;
-    FTypingRun = false;
+    FRun.reset();
     if (Follow)
         EnsureCaretVisible();
     RestartBlink();
@@ -369,6 +429,69 @@ void TMemoView::SetCaret(int Anchor, int Position, TCaretMode Mode, bool Follow)
     assert(Mode != TCaretMode::Move);
     PlaceCursor(FCursor, Anchor);
     SetCaret(Position, Mode, Follow);
+}
+
+void TMemoView::Edit(int From, int To, const QString& Text, TEditKind Kind)
+{
+    assert(0 <= From && From <= To && To <= TextLength(FDocument));
+    const bool Joins = Kind == TEditKind::MovedHere ||
+        (FRun == Kind &&
+         (Kind == TEditKind::Typed || Kind == TEditKind::ErasedBack || Kind == TEditKind::ErasedForward));
+    // A line written by the program cannot be undone, and it leaves no undo
+    // history behind (which would grow with every write).
+    const bool Undoable = FDocument->isUndoRedoEnabled();
+    if (Kind == TEditKind::Written)
+        FDocument->setUndoRedoEnabled(false);
+    QTextCursor Cursor(FDocument);
+    FEditing = true;
+    // Inside an edit block Qt does not analyse the whole line to place the
+    // cursor.
+    if (Joins)
+        Cursor.joinPreviousEditBlock();
+    else
+        Cursor.beginEditBlock();
+    Cursor.setPosition(From);
+    Cursor.setPosition(To, QTextCursor::KeepAnchor);
+    Cursor.insertText(Text);
+    Cursor.endEditBlock();
+    FEditing = false;
+    FDocument->setUndoRedoEnabled(Undoable);
+    switch (Kind) {
+    case TEditKind::Told:
+        // The caret moved with the text; only the run of typing ends.
+        FRun.reset();
+        TellCaret();
+        return;
+    case TEditKind::Dropped:
+    case TEditKind::MovedHere:
+        SetCaret(Cursor.position(), From, TCaretMode::Extend, true);
+        return;
+    default:
+        SetCaret(Cursor.position(), TCaretMode::Move, true);
+        if (Kind == TEditKind::Typed || Kind == TEditKind::ErasedBack || Kind == TEditKind::ErasedForward)
+            FRun = Kind;
+        return;
+    }
+}
+
+void TMemoView::Select(int Anchor, int Position)
+{
+    const int Length = TextLength(FDocument);
+    SetCaret(std::clamp(Anchor, 0, Length), std::clamp(Position, 0, Length), TCaretMode::Extend, true);
+}
+
+void TMemoView::UndoStep(bool Undo)
+{
+    // Qt's undo gives no position for an edit made inside an edit block,
+    // as every edit of the box is: the caret goes where the last change of
+    // the step ends.
+    FChangeEnd = -1;
+    if (Undo)
+        FDocument->undo();
+    else
+        FDocument->redo();
+    if (FChangeEnd >= 0)
+        SetCaret(std::min(FChangeEnd, TextLength(FDocument)), TCaretMode::Move, true);
 }
 
 void TMemoView::TellCaret()
@@ -401,6 +524,7 @@ void TMemoView::UpdateMetrics()
     if (font() == FRows.Font() && Width == FRows.Width())
         return;
     FRows.SetMetrics(font(), Width);
+    FHeights.clear();
     QTextLayout Probe(QStringLiteral(" "), font());
     Probe.beginLayout();
     QTextLine Line = Probe.createLine();
@@ -410,11 +534,20 @@ void TMemoView::UpdateMetrics()
     FRowHeight = std::max<qreal>(1, Line.height());
 }
 
-void TMemoView::DocumentChanged(int From, int /*Removed*/, int Added)
+void TMemoView::DocumentChanged(int From, int Removed, int Added)
 {
-    Rows().Forget(From, Added);
+    FHeights.clear();
+    FChangeEnd = From + Added;
+    // A change made through a cursor of someone else's ends the run of
+    // typing: the next key is an undo step of its own.
+    if (!FEditing)
+        FRun.reset();
+    Rows().Changed(From, Removed, Added);
     Repaint();
-    TellCaret();
+    // An edit of the box's own tells of the caret once it is where the
+    // edit puts it.
+    if (!FEditing)
+        TellCaret();
 }
 
 qreal TMemoView::CaretX()
@@ -440,7 +573,7 @@ void TMemoView::paintEvent(QPaintEvent* Event)
     VisitShownRows([&](TRowRef Row, int, qreal Y) {
         if (Y >= viewport()->height())
             return false;
-        if (Y + FRowHeight < Exposed.top() || Y > Exposed.bottom() + 1)
+        if (Y + RowHeight(Row) < Exposed.top() || Y > Exposed.bottom() + 1)
             return true;
         const bool HoldsCaret = Holds(Row, Caret);
         int Start = 0;
@@ -459,7 +592,7 @@ void TMemoView::paintEvent(QPaintEvent* Event)
             Selections << Range;
         }
         Layout->draw(&Painter, QPointF(Left, Y), Selections);
-        if (ShowCaret && HoldsCaret)
+        if (ShowCaret && HoldsCaret && !FPreeditHidesCaret)
             Layout->drawCursor(&Painter, QPointF(Left, Y), Caret - Start + FPreeditCaret, CaretWidth);
         if (FDropAt && Holds(Row, *FDropAt))
             Layout->drawCursor(&Painter, QPointF(Left, Y), *FDropAt - Start, CaretWidth);
@@ -495,7 +628,10 @@ void TMemoView::focusInEvent(QFocusEvent* Event)
 void TMemoView::focusOutEvent(QFocusEvent* Event)
 {
     QAbstractScrollArea::focusOutEvent(Event);
-    SetSelectionVisible(this, false);
+    // The selection stays in sight while the box's context menu is open,
+    // as in Qt's boxes, so that its actions show what they act on.
+    if (Event->reason() != Qt::PopupFocusReason)
+        SetSelectionVisible(this, false);
     FBlink.stop();
     Repaint();
 }

@@ -5,21 +5,23 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "tmemorows.h"
 
 class QTextDocument;
-class QTextLayout;
 class TChangeTeller;
 
 // Shows a QTextDocument's lines wrapped at words, at the box's width, and
 // lays out only the rows it is asked for or shows. It shows no scroll bars
 // and scrolls by whole rows. It holds the caret and the selection, paints
-// them (the selection only while the box has the focus, the caret
+// them (the selection only while the box has the focus or a popup of its
+// own, the caret
 // blinking) and tells screen readers of the changes of the text and the
 // caret. What the user does to it is TMemo's.
 class TMemoView : public QAbstractScrollArea {
@@ -76,6 +78,47 @@ public:
     // Scrolls, by whole rows, so that the caret's row shows whole.
     void EnsureCaretVisible();
 
+    // What an edit is, for the undo history and the caret.
+    enum class TEditKind {
+        // Typed at the caret: joins the characters typed just before it
+        // into one undo step. The caret goes behind the text.
+        Typed,
+        // A character taken back by Backspace, or forward by Delete: joins
+        // a run of the same key into one undo step.
+        ErasedBack,
+        ErasedForward,
+        // An undo step of its own (a paste, a cut, a word erased), the
+        // caret behind the text.
+        Step,
+        // Its own undo step, the text left selected (a drop).
+        Dropped,
+        // Joined to the step just made, the text left selected (the second
+        // half of moving the selection by dragging it).
+        MovedHere,
+        // Its own undo step, made by someone other than the user at the
+        // keyboard (a screen reader): the caret stays where it was, moved
+        // along with the text around it.
+        Told,
+        // Written by the program: cannot be undone and empties the undo
+        // history; the caret goes behind the text.
+        Written,
+    };
+
+    // The one way the box changes its text: replaces the text from From to
+    // To (document positions, 0 <= From <= To <= the text's length) with
+    // Text, as Kind says, keeps the rows, the caret, the run of typing and
+    // the news for screen readers right, and shows the caret unless Kind
+    // is Told.
+    void Edit(int From, int To, const QString& Text, TEditKind Kind);
+
+    // Puts the caret at Position and the selection's anchor at Anchor
+    // (both brought into the text), and scrolls to show the caret.
+    void Select(int Anchor, int Position);
+
+    // Undoes, or redoes, the last edit of the undo history, and puts the
+    // caret where that edit was.
+    void UndoStep(bool Undo);
+
 signals:
     // The caret or the selection moved, or the text changed under them.
     void CaretChanged();
@@ -113,6 +156,9 @@ protected:
     // The row shown at the top, made valid for the present text.
     TRowRef Top();
 
+    // Shows Row at the top.
+    void SetTop(TRowRef Row);
+
     // The rows just after and just before Row; nothing past either end.
     std::optional<TRowRef> NextRow(TRowRef Row);
     std::optional<TRowRef> PreviousRow(TRowRef Row);
@@ -134,11 +180,16 @@ protected:
     // margin while the first row is at the top, 0 once scrolled.
     qreal TopY();
 
-    // The number of rows the viewport shows whole, at least one.
+    // The number of rows the viewport shows whole, at least one; past the
+    // text's end, as many as rows of the font's height would be.
     int FullRows();
 
-    // The number of rows the viewport shows whole once scrolled, with no
-    // top margin, at least one.
+    // The height of Row, as Qt's layout gives it: that of the font, or
+    // more where a fallback font draws some of its characters.
+    qreal RowHeight(TRowRef Row);
+
+    // The number of rows of the font's height the viewport shows whole
+    // once scrolled, with no top margin, at least one.
     int FullRowsScrolled();
 
     // Row laid out on its own for painting and measuring, with its start in
@@ -152,8 +203,14 @@ protected:
     // The caret's x in its row, in pixels, for moving up and down.
     qreal CaretX();
 
-    // Scrolls by Rows rows (up when negative), without moving the caret.
-    void ScrollRows(int Rows);
+    // True when the view can scroll a row down (Down) or up: the text's
+    // first row never goes below the top, nor its last row above the
+    // bottom row shown.
+    bool CanScroll(bool Down);
+
+    // Scrolls by Rows rows (up when negative), as far as it can, without
+    // moving the caret; false when it could not scroll at all.
+    bool ScrollRows(int Rows);
 
     // Restarts the caret's blinking, lit.
     void RestartBlink();
@@ -170,6 +227,7 @@ protected:
 
     QTextDocument* FDocument;
     QTextCursor FCursor;
+    // The height of a row in the box's font.
     qreal FRowHeight = 16;
     // The x that moving up and down keeps, once the first such move set it.
     std::optional<qreal> FStickyX;
@@ -179,8 +237,13 @@ protected:
     // the caret's place in it.
     QString FPreedit;
     int FPreeditCaret = 0;
-    // True right after a character was typed, until the caret moves.
-    bool FTypingRun = false;
+    // The formats the input method gives the composing text, from its
+    // start, and whether it hides the caret meanwhile.
+    QList<QTextLayout::FormatRange> FPreeditFormats;
+    bool FPreeditHidesCaret = false;
+    // The kind of the last edit while it may go on (typing, a run of
+    // Backspace or Delete), until the caret moves or another edit comes.
+    std::optional<TEditKind> FRun;
 
 private:
     // Runs the lines in the box's layout direction.
@@ -196,8 +259,17 @@ private:
     void TellCaret();
 
     TChangeTeller* FTeller = nullptr;
+    // True while Edit changes the document.
+    bool FEditing = false;
+    // The heights of rows measured since the text last changed.
+    std::map<std::pair<int, int>, qreal> FHeights;
+    // Where the last change of the document ended, in the new text.
+    int FChangeEnd = 0;
     TMemoRows FRows;
     TRowRef FTop{0, 0};
+    // At the top row's start, moved along by the edits: what is before it
+    // is above the view, without the top row being found again.
+    QTextCursor FTopStart;
     QBasicTimer FBlink;
     bool FCaretLit = true;
 };

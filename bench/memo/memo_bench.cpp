@@ -1,0 +1,202 @@
+// Prints the CPU time each operation of the output box takes at the start,
+// the middle and the end of lines of a million characters (spaced words,
+// unbroken digits), with a screen reader listening and without, beside the
+// same operations in a short text, in one run. Each figure is the median
+// and the slowest of a few repetitions, the repaint and the events the
+// operation posts included. On the offscreen platform.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "toolkit/memo/tmemo.h"
+#include "toolkit/taccessible.h"
+
+namespace {
+
+// The process's CPU time, in milliseconds.
+double CpuMs()
+{
+    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// A line of about Length characters: words of digits and letters, or one
+// run of digits.
+QString LongLine(int Length, bool Words)
+{
+    if (!Words)
+        return QString(Length, QLatin1Char('7'));
+    QString Line;
+    Line.reserve(Length + 16);
+    // Invariant: Line holds Word words.
+    for (int Word = 0; Line.size() < Length; ++Word)
+        Line += QStringLiteral("mot%1 ").arg(Word * 7919 % 100000);
+    Line.truncate(Length);
+    return Line;
+}
+
+// One operation on the box, and its name.
+struct TOperation {
+    const char* Name;
+    std::function<void(TMemo&)> Run;
+};
+
+// The figures of one operation.
+struct TFigure {
+    double Median;
+    double Slowest;
+};
+
+// Runs Operation Repeats times on Memo, each with its repaint and the
+// events it posted, and gives the median and the slowest CPU time.
+TFigure Measure(TMemo& Memo, const TOperation& Operation, int Repeats)
+{
+    std::vector<double> Times;
+    // Invariant: Times holds the time of each run so far.
+    for (int Run = 0; Run < Repeats; ++Run) {
+        const double Start = CpuMs();
+        Operation.Run(Memo);
+        Memo.viewport()->repaint();
+        QCoreApplication::processEvents();
+        Times.push_back(CpuMs() - Start);
+    }
+    std::sort(Times.begin(), Times.end());
+    return {Times[Times.size() / 2], Times.back()};
+}
+
+// Puts Memo's caret at Position and shows it, as a click there would.
+void PlaceCaret(TMemo& Memo, int Position)
+{
+    QTextCursor Cursor = Memo.TextCursor();
+    Cursor.setPosition(Position);
+    Memo.SetTextCursor(Cursor);
+    Memo.EnsureCaretVisible();
+    Memo.viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+// Shows Memo with the focus and lets its first painting pass, which is no
+// key's.
+void ShowBox(TMemo& Memo)
+{
+    Memo.show();
+    // A box never exposed would time nothing but its first painting.
+    if (!QTest::qWaitForWindowExposed(&Memo))
+        qFatal("the box was never shown");
+    Memo.setFocus();
+    QCoreApplication::processEvents();
+}
+
+// The operations measured, each run at the caret.
+const std::vector<TOperation>& Operations()
+{
+    static const std::vector<TOperation> List = {
+        {"type a letter", [](TMemo& Memo) { QTest::keyClicks(&Memo, QStringLiteral("a")); }},
+        {"Backspace", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Backspace); }},
+        {"Delete", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Delete); }},
+        {"Left", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Left); }},
+        {"Right", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Right); }},
+        {"Up", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Up); }},
+        {"Down", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Down); }},
+        {"Ctrl+Left", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Left, Qt::ControlModifier); }},
+        {"Shift+Left", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Left, Qt::ShiftModifier); }},
+        {"paste 5 characters", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_V, Qt::ControlModifier); }},
+        {"undo", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Z, Qt::ControlModifier); }},
+        {"Decompose! writes",
+         [](TMemo& Memo) {
+             Memo.Lines().Put(1, QStringLiteral("10821"));
+             Memo.Lines().Put(2, QStringLiteral("11409"));
+         }},
+    };
+    return List;
+}
+
+// Switches accessibility on or off, as a screen reader that starts or
+// stops listening does.
+void SetListening(bool On)
+{
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(On);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication Application(argc, argv);
+    TAccessible::Install();
+    QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
+    constexpr int Length = 1000000;
+    constexpr int Repeats = 9;
+    double Slowest = 0;
+    QString SlowestCase;
+    std::printf("%-44s %-20s %10s %10s\n", "case", "operation", "median ms", "slowest ms");
+    const auto Report = [&](const QString& Case, const char* Operation, const TFigure& Figure) {
+        std::printf("%-44s %-20s %10.3f %10.3f\n", qPrintable(Case), Operation, Figure.Median, Figure.Slowest);
+        if (Figure.Slowest > Slowest) {
+            Slowest = Figure.Slowest;
+            SlowestCase = Case + QStringLiteral(", ") + QLatin1String(Operation);
+        }
+    };
+    for (const bool Listening : {false, true}) {
+        SetListening(Listening);
+        const QString Access = Listening ? QStringLiteral("reader on") : QStringLiteral("reader off");
+        // The short text first: the reference.
+        {
+            TMemo Memo;
+            Memo.resize(300, 150);
+            ShowBox(Memo);
+            Memo.SetText(QStringLiteral("\nun deux trois quatre\n"));
+            for (const TOperation& Operation : Operations()) {
+                PlaceCaret(Memo, 8);
+                Report(QStringLiteral("short text, %1").arg(Access), Operation.Name, Measure(Memo, Operation, Repeats));
+            }
+        }
+        for (const bool Words : {true, false}) {
+            const QString Line = LongLine(Length, Words);
+            const QString Kind = Words ? QStringLiteral("1 MB of words") : QStringLiteral("1 MB of digits");
+            {
+                // The paste of the whole line into an empty box, the first
+                // repaint and the caret's row at its end included.
+                TMemo Memo;
+                Memo.resize(300, 150);
+                ShowBox(Memo);
+                QGuiApplication::clipboard()->setText(Line);
+                Report(QStringLiteral("%1, %2").arg(Kind, Access), "paste the line",
+                       Measure(Memo, {"paste", [](TMemo& Box) { Box.Paste(); }}, 1));
+                QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
+            }
+            for (const double Where : {0.0, 0.5, 1.0}) {
+                TMemo Memo;
+                Memo.resize(300, 150);
+                ShowBox(Memo);
+                Memo.SetText(Line + QStringLiteral("\n \n"));
+                const int Position = static_cast<int>(Length * Where);
+                const QString Case = QStringLiteral("%1, %2, %3")
+                                         .arg(Kind,
+                                              Where == 0.0       ? QStringLiteral("start")
+                                                  : Where == 0.5 ? QStringLiteral("middle")
+                                                                 : QStringLiteral("end"),
+                                              Access);
+                for (const TOperation& Operation : Operations()) {
+                    PlaceCaret(Memo, std::min(Position, Memo.Document()->firstBlock().length() - 1));
+                    Report(Case, Operation.Name, Measure(Memo, Operation, Repeats));
+                }
+            }
+        }
+    }
+    SetListening(false);
+    std::printf("\nslowest: %.3f ms (%s); target: no key above 1 ms, goal 0.2 ms\n", Slowest, qPrintable(SlowestCase));
+    return 0;
+}

@@ -1,0 +1,226 @@
+#include "memoboundaries.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cassert>
+
+#include "memotext.h"
+
+namespace {
+
+// A stretch of a line around a position: its text, and where it starts
+// and ends in the line.
+struct TWindow {
+    QTextBlock Block;
+    int From;
+    int To;
+    QString Text;
+
+    // The character at InBlock (From <= InBlock < To).
+    QChar At(int InBlock) const { return Text.at(InBlock - From); }
+};
+
+// The stretch of Position's line from Reach characters before Position to
+// Reach after it, cut at the line's ends.
+TWindow WindowAround(const QTextDocument* Document, int Position, int Reach)
+{
+    TWindow Window;
+    Window.Block = Document->findBlock(Position);
+    assert(Window.Block.isValid());
+    const int InBlock = Position - Window.Block.position();
+    const int Length = Window.Block.length() - 1;
+    Window.From = std::max(0, InBlock - Reach);
+    Window.To = std::min(Length, InBlock + Reach);
+    Window.Text = LineText(Window.Block, Window.From, Window.To);
+    return Window;
+}
+
+// True for the punctuation that makes a word of its own for a word move,
+// as in Qt's text boxes.
+bool IsSeparator(QChar Character)
+{
+    switch (Character.unicode()) {
+    case '.':
+    case ',':
+    case '?':
+    case '!':
+    case '@':
+    case '#':
+    case '$':
+    case ':':
+    case ';':
+    case '-':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case '=':
+    case '/':
+    case '+':
+    case '%':
+    case '&':
+    case '^':
+    case '*':
+    case '\'':
+    case '"':
+    case '`':
+    case '~':
+    case '|':
+    case '\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True for a character of a word: neither white space nor a separator.
+bool InWord(QChar Character)
+{
+    return !Character.isSpace() && !IsSeparator(Character);
+}
+
+// From InBlock, the end of the run of characters of the kind of the one
+// at InBlock (separators or word characters), within Window.
+int RunEnd(const TWindow& Window, int InBlock)
+{
+    if (InBlock >= Window.To)
+        return InBlock;
+    const bool Separators = IsSeparator(Window.At(InBlock));
+    // Invariant: the characters from the run's start to InBlock are of its
+    // kind.
+    while (InBlock < Window.To && (Separators ? IsSeparator(Window.At(InBlock)) : InWord(Window.At(InBlock))))
+        ++InBlock;
+    return InBlock;
+}
+
+// Back from InBlock, the start of the run of characters of the kind of the
+// one before InBlock, within Window.
+int RunStart(const TWindow& Window, int InBlock)
+{
+    if (InBlock <= Window.From)
+        return InBlock;
+    const bool Separators = IsSeparator(Window.At(InBlock - 1));
+    // Invariant: the characters from InBlock to the run's end are of its
+    // kind.
+    while (InBlock > Window.From && (Separators ? IsSeparator(Window.At(InBlock - 1)) : InWord(Window.At(InBlock - 1))))
+        --InBlock;
+    return InBlock;
+}
+
+} // namespace
+
+int CharacterStep(const QTextDocument* Document, int Position, bool Forward)
+{
+    const QTextBlock Block = Document->findBlock(Position);
+    assert(Block.isValid());
+    const int InBlock = Position - Block.position();
+    // Across a line break, a step is the break itself.
+    if (Forward && Position >= LineEnd(Block))
+        return std::min(Position + 1, TextLength(Document));
+    if (!Forward && InBlock == 0)
+        return std::max(Position - 1, 0);
+    const TWindow Window = WindowAround(Document, Position, GraphemeReach);
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, Window.Text);
+    Finder.setPosition(InBlock - Window.From);
+    const qsizetype Step = Forward ? Finder.toNextBoundary() : Finder.toPreviousBoundary();
+    if (Step < 0)
+        return Block.position() + (Forward ? Window.To : Window.From);
+    return Block.position() + Window.From + static_cast<int>(Step);
+}
+
+int WordStep(const QTextDocument* Document, int Position, bool Forward)
+{
+    const QTextBlock Block = Document->findBlock(Position);
+    assert(Block.isValid());
+    if (Forward && Position >= LineEnd(Block))
+        return std::min(Position + 1, TextLength(Document));
+    if (!Forward && Position == Block.position())
+        return std::max(Position - 1, 0);
+    const TWindow Window = WindowAround(Document, Position, PieceReach);
+    int InBlock = Position - Block.position();
+    if (Forward) {
+        // The rest of the word, or of the run of separators (a white space
+        // is neither), then the white space after it.
+        if (!Window.At(InBlock).isSpace())
+            InBlock = RunEnd(Window, InBlock);
+        // Invariant: the characters from the word's end to InBlock are
+        // white space.
+        while (InBlock < Window.To && Window.At(InBlock).isSpace())
+            ++InBlock;
+    } else {
+        // Invariant: the characters from InBlock to Position are white
+        // space.
+        while (InBlock > Window.From && Window.At(InBlock - 1).isSpace())
+            --InBlock;
+        InBlock = RunStart(Window, InBlock);
+    }
+    return Block.position() + InBlock;
+}
+
+std::pair<int, int> WordAt(const QTextDocument* Document, int Position)
+{
+    const TWindow Window = WindowAround(Document, Position, PieceReach);
+    const int BlockStart = Window.Block.position();
+    const int InBlock = Position - BlockStart;
+    const int Length = Window.Block.length() - 1;
+    // At a line's end after white space or a separator there is no word.
+    if (InBlock == Length && InBlock > 0 && !InWord(Window.At(InBlock - 1)))
+        return {Position, Position};
+    // The word starts where a move back by a word from the character after
+    // Position goes (Position itself at the line's start), and ends at the
+    // end of the run that starts there; on white space it is empty.
+    int Start = InBlock;
+    if (InBlock > 0) {
+        Start = std::min(InBlock + 1, Length);
+        // Invariant: the characters from Start to the one after Position
+        // are white space.
+        while (Start > Window.From && Window.At(Start - 1).isSpace())
+            --Start;
+        Start = RunStart(Window, Start);
+    }
+    int End = Start;
+    if (End < Window.To && !Window.At(End).isSpace())
+        End = RunEnd(Window, End);
+    return {BlockStart + Start, BlockStart + End};
+}
+
+std::pair<int, int> PieceAt(const QTextDocument* Document, int Position, QTextBoundaryFinder::BoundaryType Finder)
+{
+    assert(0 <= Position && Position <= TextLength(Document));
+    const QTextBlock Block = Document->findBlock(Position);
+    const int BlockStart = Block.position();
+    const int Length = Block.length() - 1;
+    const bool Breaks = Block.next().isValid();
+    const int InBlock = Position - BlockStart;
+    if (InBlock == Length && !Breaks)
+        return {Position, Position};
+    const TWindow Window =
+        WindowAround(Document, Position, Finder == QTextBoundaryFinder::Grapheme ? GraphemeReach : PieceReach);
+    QString Stretch = Window.Text;
+    if (Window.To == Length && Breaks)
+        Stretch += QLatin1Char('\n');
+    QTextBoundaryFinder Boundaries(Finder, Stretch);
+    Boundaries.setPosition(InBlock - Window.From);
+    // A word runs from its start to the next one's: the spaces and marks
+    // after it go with it, and are never a word of their own.
+    const bool Words = Finder == QTextBoundaryFinder::Word;
+    const auto Bounds = [&Boundaries, Words] {
+        return !Words || Boundaries.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem);
+    };
+    // Invariant: no start of a piece lies between the finder and Position.
+    while (Boundaries.position() > 0 && (!Boundaries.isAtBoundary() || !Bounds()))
+        Boundaries.toPreviousBoundary();
+    const int Start = std::max(0, static_cast<int>(Boundaries.position()));
+    qsizetype Next = Boundaries.toNextBoundary();
+    // Invariant: no start of a piece lies between Start and the finder.
+    while (Next >= 0 && Next < Stretch.size() && !Bounds())
+        Next = Boundaries.toNextBoundary();
+    const int End = Next < 0 ? static_cast<int>(Stretch.size()) : static_cast<int>(Next);
+    return {BlockStart + Window.From + Start, BlockStart + Window.From + End};
+}
