@@ -48,8 +48,11 @@ class QMimeData;
 // - Placing a cursor cheaply (PlaceCursor) relies on Qt not analysing a
 //   line inside an edit block, which Qt does not promise; the tests bound
 //   the work of the keys in long lines.
-// - Each row shown is laid out once more to measure its height (a row of
-//   ideographs in a fallback font is taller), until the text changes.
+// - Each row is laid out twice: once among its neighbours to find where
+//   it breaks, once on its own to be painted and measured (a row of
+//   ideographs in a fallback font is taller). The second layout is kept
+//   until the row's text changes, up to 512 rows; an edit in a long line
+//   still lays out about a dozen rows around it the first way.
 // - Where Qt's box does otherwise: it takes each line's direction from
 //   its first letters, where this box runs every line in its own
 //   direction, so in a left-to-right box, on a line that starts with
@@ -57,6 +60,13 @@ class QMimeData;
 //   Right go as the caret's line runs, by logical steps, in both); a drag
 //   after a double click takes in every word the mouse reaches whole,
 //   where Qt's box snaps to the nearer edge of the word under the mouse.
+// - Qt cuts a line into items of at most 4096 characters, and its layout of
+//   the whole line starts a new row at such a cut when the run of spaces
+//   that ends a row is wider than the row; this box lays out windows that
+//   start at row starts and never meets that cut. Only spaces wider than
+//   the box's width divided by the run's length show it (a run of 39
+//   spaces in a 145-pixel box, with 4-pixel spaces): one row more in Qt's
+//   box.
 class TMemo : public TMemoView {
     Q_OBJECT
     // The whole text, for the form description.
