@@ -196,6 +196,8 @@ private slots:
     void DragAfterATripleClickSelectsLinesAsQtsBox_data();
     void DragAfterATripleClickSelectsLinesAsQtsBox();
     void TripleClickGoesToThePrimarySelection();
+    void DocumentTextIsTheRange_data();
+    void DocumentTextIsTheRange();
     void SelectionOfferReadsOnlyWhenAsked_data();
     void SelectionOfferReadsOnlyWhenAsked();
     void PrimarySelectionIsOfferedUnread();
@@ -808,6 +810,46 @@ void TMemoTest::TripleClickGoesToThePrimarySelection()
     // A drag by lines shares the lines once released.
     Drag(Memo->viewport(), PointAt(*Memo, 2));
     QCOMPARE(Clipboard->text(QClipboard::Selection), QStringLiteral("un deux\ntrois quatre\n"));
+}
+
+void TMemoTest::DocumentTextIsTheRange_data()
+{
+    QTest::addColumn<int>("Start");
+    QTest::addColumn<int>("End");
+    // The text: 100 lines "ligne N" with a no-break space and a tab, and
+    // an insertion in line 50 that splits its piece; positions from 0 to
+    // Text.size().
+    QTest::newRow("empty") << 20 << 20;
+    QTest::newRow("inside a line") << 2 << 7;
+    QTest::newRow("up to a line break") << 0 << 10;
+    QTest::newRow("across the split piece") << 540 << 570;
+    QTest::newRow("a few lines, piece by piece") << 100 << 140;
+    QTest::newRow("most lines, from the whole text") << 5 << 1100;
+    QTest::newRow("the whole text") << 0 << -1;
+    QTest::newRow("from a line break to the end") << 10 << -1;
+}
+
+void TMemoTest::DocumentTextIsTheRange()
+{
+    QFETCH(int, Start);
+    QFETCH(int, End);
+    QStringList Lines;
+    for (int Line = 0; Line < 100; ++Line)
+        Lines << QStringLiteral("ligne\u00a0%1\t").arg(Line, 3, 10, QLatin1Char('0'));
+    QString Text = Lines.join(QLatin1Char('\n'));
+    QTextDocument Document;
+    Document.setPlainText(Text);
+    const int Split = 50 * 11 + 4;
+    QTextCursor Cursor(&Document);
+    Cursor.setPosition(Split);
+    Cursor.insertText(QStringLiteral("«\u202fX\u202f»"));
+    Text.insert(Split, QStringLiteral("«\u202fX\u202f»"));
+    QCOMPARE(TextLength(&Document), Text.size());
+    if (End < 0)
+        End = static_cast<int>(Text.size());
+    // The source text is the oracle: each line break in it is one
+    // position of the document, as the box counts.
+    QCOMPARE(DocumentText(&Document, Start, End), Text.mid(Start, End - Start));
 }
 
 void TMemoTest::SelectionOfferReadsOnlyWhenAsked_data()
