@@ -210,10 +210,11 @@ int main(int argc, char* argv[])
     // where the primary selection is.
     const bool LinesOnly = Application.arguments().contains(QStringLiteral("--lines"));
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
-    for (const int Lines : {1000000, 3000000})
-        MeasureManyLines(Lines, Report);
-    if (LinesOnly)
+    if (LinesOnly) {
+        for (const int Lines : {1000000, 3000000})
+            MeasureManyLines(Lines, Report);
         return 0;
+    }
     for (const bool Listening : {false, true}) {
         SetListening(Listening);
         const QString Access = Listening ? QStringLiteral("reader on") : QStringLiteral("reader off");
