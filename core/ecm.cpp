@@ -238,6 +238,179 @@ template <class TField> TPointXZ MultiplyStage1(const TField& F, std::uint64_t P
     return Low;
 }
 
+// A point of the Edwards curve x^2 + y^2 = 1 + d x^2 y^2 in extended
+// coordinates: x = X / Z, y = Y / Z and T = X Y / Z.
+struct TPointExtended {
+    std::uint64_t X;
+    std::uint64_t Y;
+    std::uint64_t Z;
+    std::uint64_t T;
+};
+
+// A point of the Edwards curve kept for additions: its X, Y, Z and d T.
+struct TCachedPoint {
+    std::uint64_t X;
+    std::uint64_t Y;
+    std::uint64_t Z;
+    std::uint64_t DT;
+};
+
+// 2P on the Edwards curve, in 7 products, or 8 when WithT asks for the
+// result's T (an addition needs it; a doubling does not). The formulas use
+// x^2 + y^2 = 1 + d x^2 y^2 and so need no d: 2P = (2xy / (x^2 + y^2),
+// (x^2 - y^2) / (x^2 + y^2 - 2)).
+template <bool WithT, class TField>
+[[gnu::always_inline]] inline TPointExtended DoubleEdwards(const TField& F, const TPointExtended& P)
+{
+    const std::uint64_t XX = F.Mul(P.X, P.X);
+    const std::uint64_t YY = F.Mul(P.Y, P.Y);
+    const std::uint64_t ZZ = F.Mul(P.Z, P.Z);
+    const std::uint64_t XY = F.Mul(P.X, P.Y);
+    const std::uint64_t E = F.Add(XY, XY);
+    const std::uint64_t G = F.Add(XX, YY);
+    const std::uint64_t H = F.Sub(XX, YY);
+    const std::uint64_t FF = F.Sub(G, F.Add(ZZ, ZZ));
+    return TPointExtended{F.Mul(E, FF), F.Mul(G, H), F.Mul(FF, G), WithT ? F.Mul(E, H) : 0};
+}
+
+// P + Q on the Edwards curve, Q cached, in 8 products, or 9 when WithT
+// asks for the result's T: x = (x1 y2 + y1 x2) / (1 + d x1 x2 y1 y2) and
+// y = (y1 y2 - x1 x2) / (1 - d x1 x2 y1 y2), a formula that also holds
+// for P = Q. P's T must be set.
+template <bool WithT, class TField>
+[[gnu::always_inline]] inline TPointExtended AddEdwards(const TField& F, const TPointExtended& P, const TCachedPoint& Q)
+{
+    const std::uint64_t A = F.Mul(P.X, Q.X);
+    const std::uint64_t B = F.Mul(P.Y, Q.Y);
+    const std::uint64_t C = F.Mul(P.T, Q.DT);
+    const std::uint64_t D = F.Mul(P.Z, Q.Z);
+    const std::uint64_t E = F.Sub(F.Sub(F.Mul(F.Add(P.X, P.Y), F.Add(Q.X, Q.Y)), A), B);
+    const std::uint64_t FF = F.Sub(D, C);
+    const std::uint64_t G = F.Add(D, C);
+    const std::uint64_t H = F.Sub(B, A);
+    return TPointExtended{F.Mul(E, FF), F.Mul(G, H), F.Mul(FF, G), WithT ? F.Mul(E, H) : 0};
+}
+
+// The width of the signed window over the stage-1 scalar on the Edwards
+// curves: digits are 0 or odd in (-2^(w - 1), 2^(w - 1)), at least w - 1
+// zeros apart, so that an addition comes about once in w + 1 bits, from a
+// table of the 2^(w - 2) odd multiples of the start point.
+constexpr int EdwardsWindow = 5;
+constexpr std::size_t EdwardsOddMultiples = std::size_t{1} << (EdwardsWindow - 2);
+
+// One step of stage 1 on an Edwards curve: Doublings doublings, then the
+// addition of table entry Entry: [2 Entry + 1]P for Entry below
+// EdwardsOddMultiples, else the negative of entry Entry -
+// EdwardsOddMultiples.
+struct TEdwardsStep {
+    std::uint16_t Doublings;
+    std::uint8_t Entry;
+};
+
+// The stage-1 scalar of a bound, as a chain of steps: the start point is
+// table entry First; then the steps; then Trailing doublings.
+struct TEdwardsChain {
+    std::uint8_t First;
+    std::array<TEdwardsStep, 128> Steps;
+    std::size_t Count;
+    std::uint16_t Trailing;
+};
+
+// The chain of the scalar Stage1Scalar<B1>, from its signed-window digits.
+template <std::uint64_t B1>
+constexpr TEdwardsChain EdwardsChain = [] {
+    // The digits, least significant first: while K > 0, an odd K gives the
+    // digit D = K mods 2^w, K -= D; then K is halved.
+    TStage1Scalar K = Stage1Scalar<B1>;
+    std::array<int, 64 * 8 + 1> Digits{};
+    std::size_t Length = 0;
+    constexpr std::uint64_t Modulus = std::uint64_t{1} << EdwardsWindow;
+    // Invariant: the scalar = K * 2^Length + the sum of Digits[i] 2^i.
+    while (K.Count > 0) {
+        int Digit = 0;
+        if (K.Words[0] & 1) {
+            const std::uint64_t Low = K.Words[0] & (Modulus - 1);
+            Digit = Low >= Modulus / 2 ? static_cast<int>(Low) - static_cast<int>(Modulus) : static_cast<int>(Low);
+            // K -= Digit: a borrow or a carry that runs through the words.
+            std::uint64_t Borrow = Digit > 0 ? static_cast<std::uint64_t>(Digit) : 0;
+            std::uint64_t Carry = Digit < 0 ? static_cast<std::uint64_t>(-Digit) : 0;
+            for (std::size_t I = 0; I < K.Count && (Borrow | Carry) != 0; ++I) {
+                const std::uint64_t Old = K.Words[I];
+                K.Words[I] = Old - Borrow + Carry;
+                Borrow = Old < Borrow ? 1 : 0;
+                Carry = K.Words[I] < Carry ? 1 : 0;
+            }
+            if (Carry != 0)
+                K.Words[K.Count++] = Carry;
+        }
+        Digits[Length++] = Digit;
+        // K >>= 1, and its top word dropped once it is 0.
+        for (std::size_t I = 0; I < K.Count; ++I)
+            K.Words[I] = (K.Words[I] >> 1) | (I + 1 < K.Count ? K.Words[I + 1] << 63 : 0);
+        while (K.Count > 0 && K.Words[K.Count - 1] == 0)
+            --K.Count;
+    }
+    auto EntryOf = [](int Digit) {
+        const auto Half = static_cast<std::size_t>((Digit > 0 ? Digit - 1 : -Digit - 1) / 2);
+        return static_cast<std::uint8_t>(Digit > 0 ? Half : EdwardsOddMultiples + Half);
+    };
+    TEdwardsChain Chain{};
+    Chain.First = EntryOf(Digits[Length - 1]);
+    std::uint16_t Doublings = 0;
+    for (std::size_t I = Length - 1; I-- > 0;) {
+        ++Doublings;
+        if (Digits[I] != 0) {
+            Chain.Steps[Chain.Count++] = TEdwardsStep{Doublings, EntryOf(Digits[I])};
+            Doublings = 0;
+        }
+    }
+    Chain.Trailing = Doublings;
+    return Chain;
+}();
+
+// The chains start from a positive digit and end on the scalar's factor 2^7
+// (2^6 for the small bound).
+static_assert(EdwardsChain<EcmLargeB1>.First < EdwardsOddMultiples && EdwardsChain<EcmLargeB1>.Trailing == 7);
+static_assert(EdwardsChain<EcmSmallB1>.First < EdwardsOddMultiples && EdwardsChain<EcmSmallB1>.Trailing == 6);
+
+// P in the cached form, for the curve's D.
+template <class TField> TCachedPoint Cache(const TField& F, const TPointExtended& P, std::uint64_t D)
+{
+    return TCachedPoint{P.X, P.Y, P.Z, F.Mul(D, P.T)};
+}
+
+// [Stage1Scalar of TField::B1]P on the Edwards curve of D, by the steps of
+// its EdwardsChain, from the table of the odd multiples of P and their
+// negatives. The result's T is not set.
+template <class TField> TPointExtended MultiplyStage1Edwards(const TField& F, const TPointExtended& P, std::uint64_t D)
+{
+    std::array<TCachedPoint, 2 * EdwardsOddMultiples> Table{};
+    Table[0] = Cache(F, P, D);
+    const TCachedPoint Twice = Cache(F, DoubleEdwards<true>(F, P), D);
+    TPointExtended Multiple = P;
+    for (std::size_t I = 1; I < EdwardsOddMultiples; ++I) {
+        Multiple = AddEdwards<true>(F, Multiple, Twice);
+        Table[I] = Cache(F, Multiple, D);
+    }
+    for (std::size_t I = 0; I < EdwardsOddMultiples; ++I) {
+        const TCachedPoint& Q = Table[I];
+        Table[EdwardsOddMultiples + I] = TCachedPoint{F.Sub(0, Q.X), Q.Y, Q.Z, F.Sub(0, Q.DT)};
+    }
+
+    constexpr const TEdwardsChain& Chain = EdwardsChain<TField::B1>;
+    const TCachedPoint& First = Table[Chain.First];
+    TPointExtended Q{First.X, First.Y, First.Z, 0};
+    for (std::size_t S = 0; S < Chain.Count; ++S) {
+        // Every doubling but the last, which sets T for the addition.
+        for (std::uint16_t I = 1; I < Chain.Steps[S].Doublings; ++I)
+            Q = DoubleEdwards<false>(F, Q);
+        Q = AddEdwards<false>(F, DoubleEdwards<true>(F, Q), Table[Chain.Steps[S].Entry]);
+    }
+    for (std::uint16_t I = 0; I < Chain.Trailing; ++I)
+        Q = DoubleEdwards<false>(F, Q);
+    return Q;
+}
+
 // The gcd of A and N, and when it is 1 the inverse of A modulo N, by the
 // extended Euclidean algorithm. Precondition: A < N. The cofactors of A
 // alternate in sign and never exceed N in size, so the loop keeps their
@@ -318,6 +491,10 @@ template <class TField, std::size_t Size> std::uint64_t Normalise(const TField& 
 // (StartX : 1) in Montgomery form: a divisor G of N with 1 < G < N, or 0.
 template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24);
 
+// Stage 2 of the curve of A24 from the point P that stage 1 left, whose Z
+// is prime to N: a divisor G of N with 1 < G < N, or 0.
+template <class TField> std::uint64_t RunStageTwo(const TField& F, const TPointXZ& P, std::uint64_t A24);
+
 // EcmCurve for the field F.
 template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
 {
@@ -394,15 +571,41 @@ template <class TField> std::uint64_t SignedResidue(const TField& F, std::int64_
 template <class TField> std::uint64_t RunTorsionCurve(const TField& F, const TRationalCurve& Curve)
 {
     const std::uint64_t N = F.M.Modulus();
-    // One inversion, of both denominators' product, gives A24 and x.
-    const std::uint64_t A24Denominator = SignedResidue(F, Curve.A24Denominator);
+    // The start point (x n y d : y n x d : x d y d), T = x n y n, and
+    // d = (X^2 + Y^2 - Z^2) / T^2.
+    const std::uint64_t XNumerator = SignedResidue(F, Curve.XNumerator);
     const std::uint64_t XDenominator = SignedResidue(F, Curve.XDenominator);
+    const std::uint64_t YNumerator = SignedResidue(F, Curve.YNumerator);
+    const std::uint64_t YDenominator = SignedResidue(F, Curve.YDenominator);
+    const TPointExtended Start{F.Mul(XNumerator, YDenominator), F.Mul(YNumerator, XDenominator),
+                               F.Mul(XDenominator, YDenominator), F.Mul(XNumerator, YNumerator)};
+    const std::uint64_t DNumerator =
+        F.Sub(F.Add(F.Mul(Start.X, Start.X), F.Mul(Start.Y, Start.Y)), F.Mul(Start.Z, Start.Z));
+    const std::uint64_t DDenominator = F.Mul(Start.T, Start.T);
+    // One inversion, of DDenominator (DDenominator - DNumerator) (Z - Y),
+    // gives d, the Montgomery form's A24 = 1 / (1 - d) and its start
+    // x = (Z + Y) / (Z - Y).
+    const std::uint64_t OneMinusD = F.Sub(DDenominator, DNumerator);
+    const std::uint64_t ZMinusY = F.Sub(Start.Z, Start.Y);
+    const std::uint64_t Both = F.Mul(DDenominator, OneMinusD);
     std::uint64_t Inverse = 0;
-    if (const std::uint64_t G = InverseMontgomery(F, F.Mul(A24Denominator, XDenominator), Inverse); G != 1)
+    if (const std::uint64_t G = InverseMontgomery(F, F.Mul(Both, ZMinusY), Inverse); G != 1)
         return ProperDivisor(G, N);
-    const std::uint64_t A24 = F.Mul(F.Mul(SignedResidue(F, Curve.A24Numerator), XDenominator), Inverse);
-    const std::uint64_t StartX = F.Mul(F.Mul(SignedResidue(F, Curve.XNumerator), A24Denominator), Inverse);
-    return RunStages(F, StartX, A24);
+    const std::uint64_t InverseBoth = F.Mul(Inverse, ZMinusY);
+    const std::uint64_t D = F.Mul(DNumerator, F.Mul(InverseBoth, OneMinusD));
+    const std::uint64_t A24 = F.Mul(DDenominator, F.Mul(InverseBoth, DDenominator));
+
+    // Stage 1 on the Edwards curve, whose (X : Y : Z) is (Z + Y : Z - Y)
+    // on the Montgomery curve: the identity (0 : 1 : 1) goes to (2 : 0).
+    const TPointExtended Q = MultiplyStage1Edwards(F, Start, D);
+    const TPointXZ P{F.Add(Q.Z, Q.Y), F.Sub(Q.Z, Q.Y)};
+    if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1) {
+        if (G != N)
+            return G;
+        const std::uint64_t StartX = F.Mul(F.Add(Start.Z, Start.Y), F.Mul(Inverse, Both));
+        return Stage1OnePrimeAtATime(F, StartX, A24);
+    }
+    return RunStageTwo(F, P, A24);
 }
 
 template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24)
@@ -412,7 +615,12 @@ template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t S
     const TPointXZ P = MultiplyStage1(F, StartX, A24);
     if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1)
         return G == N ? Stage1OnePrimeAtATime(F, StartX, A24) : G;
+    return RunStageTwo(F, P, A24);
+}
 
+template <class TField> std::uint64_t RunStageTwo(const TField& F, const TPointXZ& P, std::uint64_t A24)
+{
+    const std::uint64_t N = F.M.Modulus();
     // Stage 2. Babies [j]P for the odd j, by steps of 2P, and giants
     // [m D]P for m = 1 ... EcmGiantSteps, by steps of [D]P; the two chains
     // are independent, and advance side by side.
