@@ -567,10 +567,20 @@ template <class TField> std::uint64_t SignedResidue(const TField& F, std::int64_
     return V < 0 ? F.Sub(0, Magnitude) : Magnitude;
 }
 
-// EcmTorsionCurve for the field F.
-template <class TField> std::uint64_t RunTorsionCurve(const TField& F, const TRationalCurve& Curve)
+// A curve of torsion Z/12 modulo N: its start point and d on the Edwards
+// curve, and the same on the Montgomery form, A24 and the start x.
+struct TTorsionStart {
+    TPointExtended Start;
+    std::uint64_t D;
+    std::uint64_t A24;
+    std::uint64_t StartX;
+};
+
+// Sets Out up for Curve modulo N; returns 1, or the gcd with N that an
+// inversion met.
+template <class TField>
+std::uint64_t SetUpTorsionCurve(const TField& F, const TRationalCurve& Curve, TTorsionStart& Out)
 {
-    const std::uint64_t N = F.M.Modulus();
     // The start point (x n y d : y n x d : x d y d), T = x n y n, and
     // d = (X^2 + Y^2 - Z^2) / T^2.
     const std::uint64_t XNumerator = SignedResidue(F, Curve.XNumerator);
@@ -583,29 +593,41 @@ template <class TField> std::uint64_t RunTorsionCurve(const TField& F, const TRa
         F.Sub(F.Add(F.Mul(Start.X, Start.X), F.Mul(Start.Y, Start.Y)), F.Mul(Start.Z, Start.Z));
     const std::uint64_t DDenominator = F.Mul(Start.T, Start.T);
     // One inversion, of DDenominator (DDenominator - DNumerator) (Z - Y),
-    // gives d, the Montgomery form's A24 = 1 / (1 - d) and its start
-    // x = (Z + Y) / (Z - Y).
+    // gives d, A24 = 1 / (1 - d) and x = (Z + Y) / (Z - Y).
     const std::uint64_t OneMinusD = F.Sub(DDenominator, DNumerator);
     const std::uint64_t ZMinusY = F.Sub(Start.Z, Start.Y);
     const std::uint64_t Both = F.Mul(DDenominator, OneMinusD);
     std::uint64_t Inverse = 0;
     if (const std::uint64_t G = InverseMontgomery(F, F.Mul(Both, ZMinusY), Inverse); G != 1)
-        return ProperDivisor(G, N);
+        return G;
     const std::uint64_t InverseBoth = F.Mul(Inverse, ZMinusY);
-    const std::uint64_t D = F.Mul(DNumerator, F.Mul(InverseBoth, OneMinusD));
-    const std::uint64_t A24 = F.Mul(DDenominator, F.Mul(InverseBoth, DDenominator));
+    Out.Start = Start;
+    Out.D = F.Mul(DNumerator, F.Mul(InverseBoth, OneMinusD));
+    Out.A24 = F.Mul(DDenominator, F.Mul(InverseBoth, DDenominator));
+    Out.StartX = F.Mul(F.Add(Start.Z, Start.Y), F.Mul(Inverse, Both));
+    return 1;
+}
 
-    // Stage 1 on the Edwards curve, whose (X : Y : Z) is (Z + Y : Z - Y)
-    // on the Montgomery curve: the identity (0 : 1 : 1) goes to (2 : 0).
-    const TPointExtended Q = MultiplyStage1Edwards(F, Start, D);
-    const TPointXZ P{F.Add(Q.Z, Q.Y), F.Sub(Q.Z, Q.Y)};
-    if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1) {
-        if (G != N)
-            return G;
-        const std::uint64_t StartX = F.Mul(F.Add(Start.Z, Start.Y), F.Mul(Inverse, Both));
-        return Stage1OnePrimeAtATime(F, StartX, A24);
-    }
-    return RunStageTwo(F, P, A24);
+// Stage 1 of a curve of torsion Z/12 on its Edwards curve, whose
+// (X : Y : Z) is (Z + Y : Z - Y) on the Montgomery form: the identity
+// (0 : 1 : 1) goes to (2 : 0).
+template <class TField> TPointXZ TorsionStageOne(const TField& F, const TTorsionStart& Curve)
+{
+    const TPointExtended Q = MultiplyStage1Edwards(F, Curve.Start, Curve.D);
+    return TPointXZ{F.Add(Q.Z, Q.Y), F.Sub(Q.Z, Q.Y)};
+}
+
+// EcmTorsionCurve for the field F.
+template <class TField> std::uint64_t RunTorsionCurve(const TField& F, const TRationalCurve& Curve)
+{
+    const std::uint64_t N = F.M.Modulus();
+    TTorsionStart Start{};
+    if (const std::uint64_t G = SetUpTorsionCurve(F, Curve, Start); G != 1)
+        return ProperDivisor(G, N);
+    const TPointXZ P = TorsionStageOne(F, Start);
+    if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1)
+        return G == N ? Stage1OnePrimeAtATime(F, Start.StartX, Start.A24) : G;
+    return RunStageTwo(F, P, Start.A24);
 }
 
 template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24)
@@ -693,6 +715,21 @@ std::uint64_t EcmTorsionCurve(const TMontgomery& M, std::size_t Index)
 {
     assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Index < EcmTorsionCurves.size());
     return WithCurveField(M, [&](const auto& F) { return RunTorsionCurve(F, EcmTorsionCurves[Index]); });
+}
+
+std::uint64_t EcmTorsionStageOneX(const TMontgomery& M, std::size_t Index, bool OnEdwards)
+{
+    assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Index < EcmTorsionCurves.size());
+    return WithCurveField(M, [&](const auto& F) -> std::uint64_t {
+        TTorsionStart Start{};
+        if (SetUpTorsionCurve(F, EcmTorsionCurves[Index], Start) != 1)
+            return 0;
+        const TPointXZ P = OnEdwards ? TorsionStageOne(F, Start) : MultiplyStage1(F, Start.StartX, Start.A24);
+        std::uint64_t Inverse = 0;
+        if (InverseMontgomery(F, P.Z, Inverse) != 1)
+            return 0;
+        return F.M.From(F.Mul(P.X, Inverse));
+    });
 }
 
 std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)

@@ -69,3 +69,10 @@ inline constexpr std::array<TRationalCurve, 19> EcmTorsionCurves{{
 // modulo, with the stages and bounds of EcmCurve. Returns a divisor G of N
 // with 1 < G < N, or 0 when the curve found none.
 std::uint64_t EcmTorsionCurve(const TMontgomery& M, std::size_t Index);
+
+// The x, in [0, N), of the point that stage 1 of curve Index of
+// EcmTorsionCurves leaves on the Montgomery form, worked out on the Edwards
+// curve when OnEdwards, else by the Montgomery ladder from the start x: the
+// same point either way. 0 when an inversion modulo N fails. The check of
+// the Edwards arithmetic against the ladder's.
+std::uint64_t EcmTorsionStageOneX(const TMontgomery& M, std::size_t Index, bool OnEdwards);

@@ -141,6 +141,42 @@ const TSplitCase SplitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Semiprimes, FactorSearchTest, testing::ValuesIn(SplitCases), TCaseName{});
 
+struct TStageOneCase : TNamedCase {
+    std::uint64_t N;
+};
+
+class TorsionStageOneTest : public testing::TestWithParam<TStageOneCase> { };
+
+// Stage 1 of each curve of torsion Z/12 leaves the same point whether it
+// runs on the Edwards curve, by its signed window, or on the Montgomery
+// form, by the ladder over the scalar's bits. Modulo a semiprime, a curve
+// may reach the identity modulo one prime, and then both give 0; most
+// curves do not.
+TEST_P(TorsionStageOneTest, EdwardsAgreesWithTheLadder)
+{
+    const TMontgomery M(GetParam().N);
+    std::size_t Points = 0;
+    for (std::size_t I = 0; I < EcmTorsionCurves.size(); ++I) {
+        const std::uint64_t Ladder = EcmTorsionStageOneX(M, I, false);
+        EXPECT_EQ(EcmTorsionStageOneX(M, I, true), Ladder) << I;
+        Points += Ladder != 0 ? 1u : 0u;
+    }
+    EXPECT_GT(Points, EcmTorsionCurves.size() / 2);
+}
+
+const TStageOneCase StageOneCases[] = {
+    // Below 2^52, where stage 1 runs with the smaller bound.
+    {"PrimeTwoPow31MinusOne", 2147483647},
+    {"SemiprimeBelowTwoPow52", std::uint64_t{1073741789} * 1048583},
+    // The narrow addition, with the larger bound.
+    {"PrimeTwoPow61MinusOne", (std::uint64_t{1} << 61) - 1},
+    {"HardSemiprime", std::uint64_t{2147483647} * 2147483659},
+    // Above 2^63, where the additions must wrap.
+    {"LargestPrimeBelowTwoPow64", ~std::uint64_t{0} - 58},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moduli, TorsionStageOneTest, testing::ValuesIn(StageOneCases), TCaseName{});
+
 struct TShortRhoCase : TNamedCase {
     std::uint64_t P;
     std::uint64_t Q;
