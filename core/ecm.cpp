@@ -117,6 +117,20 @@ constexpr auto EcmBabies = [] {
 
 static_assert(EcmBabies.back() == 103, "EcmBabyCount is the count of the odd j below 105 prime to 210");
 
+// For each j below EcmD / 2, its index in EcmBabies, or EcmBabyCount when
+// it is none of them.
+constexpr auto EcmBabySlots = [] {
+    std::array<std::size_t, EcmD / 2> Slots{};
+    Slots.fill(EcmBabyCount);
+    for (std::size_t I = 0; I < EcmBabies.size(); ++I)
+        Slots[EcmBabies[I]] = I;
+    return Slots;
+}();
+
+// The giants come in pairs, two chains of steps of [2 D]P after the first
+// four; the babies are all prime to 6, reached by steps of [6]P.
+static_assert(EcmGiantSteps % 2 == 0 && EcmGiantSteps >= 4 && EcmD % 6 == 0);
+
 // True when m * EcmD + j or m * EcmD - j is a prime in (B1, EcmB2].
 constexpr bool IsStageTwoPair(std::uint64_t B1, std::uint64_t M, std::uint64_t J)
 {
@@ -643,33 +657,53 @@ template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t S
 template <class TField> std::uint64_t RunStageTwo(const TField& F, const TPointXZ& P, std::uint64_t A24)
 {
     const std::uint64_t N = F.M.Modulus();
-    // Stage 2. Babies [j]P for the odd j, by steps of 2P, and giants
-    // [m D]P for m = 1 ... EcmGiantSteps, by steps of [D]P; the two chains
-    // are independent, and advance side by side.
+    // Stage 2. Babies [j]P for the j prime to 6, in two chains by steps of
+    // [6]P (j = 1 and j = 5 modulo 6), and giants [m D]P for
+    // m = 1 ... EcmGiantSteps, in two chains by steps of [2 D]P (m odd and m
+    // even); the four chains are independent, and advance side by side.
     std::array<TPointXZ, EcmBabyCount + EcmGiantSteps> Points{};
     const TPointXZ Twice = Double(F, P, A24);
-    TPointXZ Previous = P;
-    TPointXZ Current = Add(F, Twice, P, P);
-    std::size_t Found = 0;
-    Points[Found++] = P;
-    const TPointXZ Step = Multiply(F, P, EcmD, A24);
-    Points[EcmBabyCount] = Step;
-    Points[EcmBabyCount + 1] = Double(F, Step, A24);
-    std::size_t Giant = EcmBabyCount + 2;
-    // Invariant: Previous = [J - 2]P, Current = [J]P, Points[0, Found)
-    // holds the babies below J, and Points[EcmBabyCount, Giant) the giants
-    // so far. Ends when both chains are complete.
-    for (std::uint64_t J = 3; J < EcmD / 2 || Giant < Points.size(); J += 2) {
+    const TPointXZ Three = Add(F, Twice, P, P);
+    const TPointXZ Six = Double(F, Three, A24);
+    const TPointXZ Five = Add(F, Three, Twice, P);
+    // [J]P and [J - 6]P, and [J - 2]P and [J - 8]P; [-1]P has P's x.
+    TPointXZ One = Add(F, Six, P, Five);
+    TPointXZ PreviousOne = P;
+    TPointXZ FiveMod6 = Five;
+    TPointXZ PreviousFive = P;
+    Points[0] = P;
+    constexpr std::size_t G0 = EcmBabyCount;
+    const TPointXZ Step = Multiply(F, Six, EcmD / 6, A24);
+    const TPointXZ TwoSteps = Double(F, Step, A24);
+    Points[G0] = Step;
+    Points[G0 + 1] = TwoSteps;
+    Points[G0 + 2] = Add(F, TwoSteps, Step, Step);
+    Points[G0 + 3] = Double(F, TwoSteps, A24);
+    std::size_t Giant = G0 + 4;
+    // Invariant: One = [J]P and FiveMod6 = [J - 2]P, with the points 6P
+    // below them; Points holds the babies below J - 2 and
+    // Points[G0, Giant) the giants so far. Ends when the chains are
+    // complete.
+    for (std::uint64_t J = 7; J < EcmD / 2 || Giant < Points.size(); J += 6) {
         if (J < EcmD / 2) {
-            if (Found < EcmBabyCount && EcmBabies[Found] == J)
-                Points[Found++] = Current;
-            const TPointXZ Next = Add(F, Current, Twice, Previous);
-            Previous = Current;
-            Current = Next;
+            if (const std::size_t Slot = EcmBabySlots[J - 2]; Slot < EcmBabyCount)
+                Points[Slot] = FiveMod6;
+            if (const std::size_t Slot = EcmBabySlots[J]; Slot < EcmBabyCount)
+                Points[Slot] = One;
+            if (J + 6 < EcmD / 2) {
+                const TPointXZ NextOne = Add(F, One, Six, PreviousOne);
+                const TPointXZ NextFive = Add(F, FiveMod6, Six, PreviousFive);
+                PreviousOne = One;
+                One = NextOne;
+                PreviousFive = FiveMod6;
+                FiveMod6 = NextFive;
+            }
         }
         if (Giant < Points.size()) {
-            Points[Giant] = Add(F, Points[Giant - 1], Step, Points[Giant - 2]);
-            ++Giant;
+            // [m]D = [m - 2]D + [2]D, their difference [m - 4]D.
+            Points[Giant] = Add(F, Points[Giant - 2], TwoSteps, Points[Giant - 4]);
+            Points[Giant + 1] = Add(F, Points[Giant - 1], TwoSteps, Points[Giant - 3]);
+            Giant += 2;
         }
     }
     if (const std::uint64_t G = Normalise(F, Points); G != 1)

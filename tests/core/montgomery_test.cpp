@@ -177,6 +177,41 @@ const TStageOneCase StageOneCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moduli, TorsionStageOneTest, testing::ValuesIn(StageOneCases), TCaseName{});
 
+struct TStageTwoCase : TNamedCase {
+    std::uint64_t P;
+    std::size_t Curve;
+};
+
+class TorsionStageTwoTest : public testing::TestWithParam<TStageTwoCase> { };
+
+// Modulo each row's P, the start point of its torsion curve has the order
+// k q: k divides the stage-1 scalar, and q = m * 210 +- j is a prime above
+// half of B2 = 12600, so that one pair of stage 2 alone, giant m and baby
+// j, can find P (the orders come from counting the curve's points modulo
+// P). N = P times a prime above 2^40, so the curve runs with B1 = 250.
+TEST_P(TorsionStageTwoTest, FindsThePrimeThroughItsOnePair)
+{
+    const TMontgomery M(GetParam().P * 1099511627791);
+    EXPECT_EQ(EcmTorsionCurve(M, GetParam().Curve), GetParam().P);
+}
+
+const TStageTwoCase StageTwoCases[] = {
+    // q = 12487 = 59 * 210 + 97: an odd giant, a baby of 1 modulo 6.
+    {"OddGiantBabyOneModSix", 150077, 6},
+    // q = 12479 = 59 * 210 + 89: an odd giant, a baby of 5 modulo 6.
+    {"OddGiantBabyFiveModSix", 150001, 3},
+    // q = 12497 = 60 * 210 - 103: the last giant and the last baby.
+    {"LastGiantLastBaby", 150107, 10},
+    // q = 12583 = 60 * 210 - 17.
+    {"LastGiantBabyFiveModSix", 150323, 1},
+    // q = 7069 = 34 * 210 - 71.
+    {"MiddleGiantBabyFiveModSix", 170003, 8},
+    // q = 7121 = 34 * 210 - 19.
+    {"MiddleGiantBabyOneModSix", 170111, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TorsionStageTwoTest, testing::ValuesIn(StageTwoCases), TCaseName{});
+
 struct TShortRhoCase : TNamedCase {
     std::uint64_t P;
     std::uint64_t Q;
