@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Configures, builds and runs the benchmarks of the factoring core, then
-# prints a short summary of each figure beside its reference and target.
+# Configures, builds and runs the benchmarks of the factoring core and of
+# the input box, then prints a short summary of each figure beside its
+# reference and target.
 #
 #   bench/run.sh              the bench preset, built into build/bench
 #   bench/run.sh <build-dir>  the bench preset, built into <build-dir>
 #
 # Extra Google Benchmark options may follow the build directory, e.g.
 #   bench/run.sh build/bench --benchmark_filter=BM_Walk
-# The whole run takes about a minute. The full results are written as JSON
-# to <build-dir>/bench-results.json.
+# The whole run takes about five minutes. The full results are written as
+# JSON to <build-dir>/bench-results.json and <build-dir>/edit-results.json.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,10 +25,12 @@ if [ $# -ge 1 ] && [[ $1 != --* ]]; then
     shift
 fi
 cmake --preset bench -B "$build_dir"
-cmake --build "$build_dir" --target quadrane_bench
+cmake --build "$build_dir" --target quadrane_bench quadrane_edit_bench quadrane_edit_memory
 
 results=$build_dir/bench-results.json
 "$build_dir/bench/quadrane_bench" --benchmark_out="$results" --benchmark_out_format=json "$@"
+edit_results=$build_dir/edit-results.json
+"$build_dir/bench/quadrane_edit_bench" --benchmark_out="$edit_results" --benchmark_out_format=json "$@"
 
 echo
 echo "== Summary (read each figure against the reference beside it)"
@@ -104,3 +107,49 @@ for r in runs:
         print(f"{name:58} N = {r.get('label', '?')}: worst {r['worst_ms']:.3f} ms of {r['bound_ms']:g} ms"
               f" ({verdict(r['worst_ms'] <= r['bound_ms'])})")
 PY
+
+echo
+echo "== The input box (processor time a key, with its repaint; target <= 1 ms, goal 0.2 ms)"
+python3 - "$edit_results" <<'PY'
+import json, sys
+
+with open(sys.argv[1]) as f:
+    runs = [r for r in json.load(f)["benchmarks"] if not r.get("error_occurred")]
+
+def ms(r):
+    factor = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r.get("time_unit", "ns")]
+    return r["cpu_time"] * factor
+
+def name(r):
+    return r["name"].split("/iterations")[0]
+
+keys = [r for r in runs if name(r).startswith("BM_Edit/")]
+for r in keys:
+    verdict = "met" if ms(r) <= r["target_ms"] else "MISSED"
+    goal = ", goal met" if ms(r) <= 0.2 else ""
+    print(f"{name(r):58} {ms(r):8.3f} ms ({verdict}{goal})")
+long_keys = [r for r in keys if "/short/" not in name(r)]
+if long_keys:
+    slowest = max(long_keys, key=ms)
+    print(f"{'slowest key in a long line':58} {ms(slowest):8.3f} ms: {name(slowest)}")
+layouts = {name(r).split("/")[1]: ms(r) for r in runs if name(r).startswith("BM_QtLayoutOfTheLine/")}
+for r in runs:
+    if name(r).startswith("BM_EditPaste/"):
+        line = name(r).split("/")[1]
+        layout = layouts.get(line)
+        if layout is None:
+            print(f"{name(r):58} {ms(r):8.1f} ms")
+        else:
+            verdict = "met" if ms(r) <= layout else "MISSED"
+            print(f"{name(r):58} {ms(r):8.1f} ms, one layout of the line {layout:.1f} ms ({verdict})")
+for r in runs:
+    if name(r).startswith("BM_QtLineEdit"):
+        print(f"{name(r):58} {ms(r):8.1f} ms (Qt's one-line box, before)")
+PY
+
+echo
+echo "== Memory of a paste into the input box (target <= 30 bytes a character, goal 15)"
+for characters in 1000000 10000000; do
+    "$build_dir/bench/quadrane_edit_memory" "$characters" 2>/dev/null
+done
+"$build_dir/bench/quadrane_edit_memory" 1000000 qt 2>/dev/null

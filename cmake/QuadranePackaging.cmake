@@ -112,5 +112,9 @@ set(CPACK_SOURCE_IGNORE_FILES
     "^${source_dir_pattern}/\\.git/"
     "^${source_dir_pattern}/\\.git$"
     "\\.swp$")
+# The values above are written into the CPack configuration files as they
+# are: without this, the backslashes of the patterns reach those files
+# unescaped, and every cpack run warns "Invalid escape sequence \.".
+set(CPACK_VERBATIM_VARIABLES ON)
 
 include(CPack)

@@ -16,7 +16,7 @@ packages=(
     fonts-liberation2 fonts-freefont-ttf fonts-unifont
 )
 test_packages=(
-    libgtest-dev clang libclang-rt-14-dev qt6-base-private-dev
+    libgtest-dev clang libclang-rt-14-dev clang-format-14 qt6-base-private-dev
     xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
     desktop-file-utils appstream dpkg-dev file fakeroot groff-base lintian
     python3 valgrind

@@ -1,69 +1,188 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of Quadrane:
-#   1. the whole tree under the default preset: the core's, the toolkit's
+#   1. the layout of the C++ files, checked with clang-format 14;
+#   2. the whole tree under the default preset: the core's, the toolkit's
 #      and the window's tests, the desktop-file checks and the end-to-end
-#      run of the program under Xvfb;
-#   2. the core's tests again under AddressSanitizer and UBSan, over the
+#      runs of the program under Xvfb and weston;
+#   3. the core's tests again under AddressSanitizer and UBSan, over the
 #      sample of the long comparisons that the asan test preset sets;
-#   3. the fuzzer on Decompose, a fixed number of inputs from a fixed seed,
+#   4. the fuzzer on Decompose, a fixed number of inputs from a fixed seed,
 #      when clang is present;
-#   4. the Debian package: built, checked, installed, started and removed.
-# Each phase prints how long it took, and the run ends with a summary.
+#   5. the Debian package: built, checked, and tried (tests/package/
+#      try-package.sh: installed and removed only where no quadrane is
+#      installed, otherwise unpacked).
+# Phases 4 and 5 run side by side: the fuzzer and lintian use one core
+# each, so the two fill two cores.
+#
+# Each step writes its output into build/test-logs/; the run prints one
+# line a phase with its time and what it found, and on a failure the end
+# of the failing step's log. The run ends with a summary.
+#
+# Safe beside another run on the same machine (each in its own clone): the
+# run gets a scratch folder of its own, removed at the end, as its home,
+# XDG folders and TMPDIR, no D-Bus session bus of the caller's (tests that
+# need one start their own), and X displays that Xvfb picks itself; runs
+# take turns at installing the package. Any process the run started that
+# is still there at its end is named, ended, and fails the run.
 #
 #   FUZZ_RUNS, FUZZ_SEED   change the fuzzing phase (see tests/fuzz/run-fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
-phase_names=()
-phase_seconds=()
-phase_name=""
-phase_start=0
+logs=build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+logs=$(cd "$logs" && pwd)
 
-# Ends the current phase, printing its time, and starts the next one.
-phase() {
-    local now
-    now=$(date +%s)
-    if [ -n "$phase_name" ]; then
-        phase_names+=("$phase_name")
-        phase_seconds+=($((now - phase_start)))
-        printf '<== %s: %d s\n' "$phase_name" $((now - phase_start))
+# The run's own scratch folder, home and temporary folder: nothing the
+# tests or the programs they start write lands in the caller's home or in
+# a folder another run uses.
+run_dir=$(mktemp -d "${TMPDIR:-/tmp}/quadrane-test.XXXXXX")
+mkdir -m 700 "$run_dir/home" "$run_dir/runtime" "$run_dir/tmp"
+if [ -z "${GIT_CONFIG_GLOBAL:-}" ] && [ -f "$HOME/.gitconfig" ]; then
+    export GIT_CONFIG_GLOBAL="$HOME/.gitconfig"
+fi
+export HOME="$run_dir/home" TMPDIR="$run_dir/tmp" XDG_RUNTIME_DIR="$run_dir/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY
+# Every process of the run carries it in its environment.
+export QUADRANE_TEST_RUN="${run_dir##*/}"
+
+# Prints the processes, other than this script, that carry this run's
+# mark, one "pid command" a line.
+marked_processes() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] || continue
+        # A process may end between the listing and the reading.
+        if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "QUADRANE_TEST_RUN=$QUADRANE_TEST_RUN"; then
+            echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+        fi
+    done
+}
+
+# The EXIT trap: ends a phase still running in the background, names and
+# ends what the run left running (a fault of the run: it fails), and
+# removes the scratch folder.
+finish() {
+    local status=$? left pid
+    [ -z "${side_pid:-}" ] || kill "$side_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    # What has just been told to end may take a moment to go; the loop
+    # ends once nothing is left or 5 s have passed.
+    local deadline=$((SECONDS + 5))
+    while left=$(marked_processes) && [ -n "$left" ] && [ $SECONDS -lt $deadline ]; do
+        sleep 0.2
+    done
+    if [ -n "$left" ]; then
+        echo "test.sh: the run left these processes running; ending them:" >&2
+        sed 's/^/    /' <<<"$left" >&2
+        while read -r pid _; do kill "$pid" 2>/dev/null || true; done <<<"$left"
+        [ $status -ne 0 ] || status=1
     fi
-    phase_name=$1
-    phase_start=$now
-    [ -n "$phase_name" ] && printf '\n==> %s\n' "$phase_name"
-    return 0
+    rm -rf "$run_dir"
+    exit $status
+}
+trap finish EXIT
+
+# step NAME COMMAND...: runs COMMAND with its output in $logs/NAME.log;
+# on failure prints the log's end and fails.
+step() {
+    local name=$1 log="$logs/$1.log"
+    shift
+    if ! "$@" >"$log" 2>&1; then
+        echo "test.sh: FAILED: $* (the end of $log follows)" >&2
+        tail -n 80 "$log" >&2
+        return 1
+    fi
+}
+
+# ctest_step NAME ARGS...: runs ctest ARGS as a step and prints its
+# closing lines (the share of tests passed, the total time).
+ctest_step() {
+    local name=$1
+    shift
+    local status=0
+    step "$name" ctest "$@" || status=$?
+    grep -E '^[0-9]+% tests passed|^Total Test time|^The following tests' "$logs/$name.log" | sed 's/^/    /' || true
+    return $status
+}
+
+# timed FILE NAME COMMAND...: runs the shell function COMMAND, printing
+# when it starts and ends and appending "seconds<TAB>NAME" to FILE.
+timed() {
+    local file=$1 name=$2 start
+    shift 2
+    start=$(date +%s)
+    printf '==> %s\n' "$name"
+    "$@" || return 1
+    local took=$(($(date +%s) - start))
+    printf '<== %s: %d s\n' "$name" "$took"
+    printf '%d\t%s\n' "$took" "$name" >>"$file"
+}
+
+# The phases. A step's failure is the phase's, whatever context the phase
+# runs in (set -e does not reach into a function called before ||).
+format_phase() {
+    step setup scripts/setup.sh --test || return 1
+    step format scripts/check-format.sh || return 1
+    sed 's/^/    /' "$logs/format.log"
+}
+
+default_phase() {
+    step default-configure cmake --preset default || return 1
+    step default-build cmake --build --preset default -j "$jobs" || return 1
+    ctest_step default-ctest --preset default -j "$jobs"
+}
+
+asan_phase() {
+    step asan-configure cmake --preset asan || return 1
+    step asan-build cmake --build --preset asan -j "$jobs" || return 1
+    ctest_step asan-ctest --preset asan -j "$jobs"
+}
+
+fuzz_phase() {
+    step fuzz-configure cmake --preset fuzz || return 1
+    step fuzz-build cmake --build --preset fuzz -j "$jobs" || return 1
+    step fuzz-run tests/fuzz/run-fuzz.sh build/fuzz || return 1
+    grep -E '^== ' "$logs/fuzz-run.log" | sed 's/^/    /' || true
+}
+
+package_phase() {
+    step package tests/package/check-package.sh build/default || return 1
+    grep -E 'size:|^==> (installing|removing|.*unpacking)|passed$' "$logs/package.log" | sed 's/^/    /' || true
+}
+
+# The fuzzing phase, which runs beside the package phase.
+side_line() {
+    if command -v clang++ >/dev/null 2>&1; then
+        timed "$logs/times" "Fuzzing Decompose (beside the package)" fuzz_phase || return 1
+    else
+        echo "==> clang++ not found: fuzzing skipped"
+    fi
 }
 
 run_start=$(date +%s)
+: >"$logs/times"
+timed "$logs/times" "Installing what is missing; formatting" format_phase
+timed "$logs/times" "Default build and tests" default_phase
+timed "$logs/times" "Core tests under AddressSanitizer and UndefinedBehaviorSanitizer" asan_phase
 
-phase "Installing what is missing"
-scripts/setup.sh --test
+side_line >"$logs/side-line.out" 2>&1 &
+side_pid=$!
+package_status=0
+timed "$logs/times" "Debian package" package_phase || package_status=$?
+side_status=0
+wait "$side_pid" || side_status=$?
+side_pid=
+cat "$logs/side-line.out"
+[ $package_status -eq 0 ] && [ $side_status -eq 0 ] || exit 1
 
-phase "Default build and tests"
-cmake --preset default
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
-
-phase "Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
-
-if command -v clang++ >/dev/null 2>&1; then
-    phase "Fuzzing Decompose"
-    cmake --preset fuzz
-    cmake --build --preset fuzz -j "$jobs"
-    tests/fuzz/run-fuzz.sh build/fuzz
-else
-    phase "clang++ not found: fuzzing skipped"
-fi
-
-phase "Debian package"
-tests/package/check-package.sh build/default
-
-phase ""
 printf '\n==> All tests passed in %d s on %d cores\n' $(($(date +%s) - run_start)) "$jobs"
-for i in "${!phase_names[@]}"; do
-    printf '    %5d s  %s\n' "${phase_seconds[$i]}" "${phase_names[$i]}"
-done
+while IFS=$'\t' read -r seconds name; do
+    printf '    %5d s  %s\n' "$seconds" "$name"
+done <"$logs/times"
+echo "    logs in $logs"

@@ -7,6 +7,8 @@
 
 #include "memo/tmemo.h"
 #include "memo/tmemoaccessible.h"
+#include "tedit.h"
+#include "teditaccessible.h"
 #include "tform.h"
 #include "tmessagebox.h"
 
@@ -65,7 +67,12 @@ void TAccessible::Install()
 
 QAccessibleInterface* TAccessible::Factory(const QString& Key, QObject* Object)
 {
-    // Qt gives our own box no description of its own.
+    // Qt gives our own boxes no description of their own.
+    if (Key == QLatin1String("TEdit")) {
+        if (auto* Edit = qobject_cast<TEdit*>(Object))
+            return new TEditAccessible(Edit);
+        return nullptr;
+    }
     if (Key == QLatin1String("TMemo")) {
         if (auto* Memo = qobject_cast<TMemo*>(Object))
             return new TMemoAccessible(Memo);

@@ -1,11 +1,12 @@
 #include "tcaretblink.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QStyleHints>
 #include <QWidget>
 
 #include <cassert>
+
+#include "tedit.h"
 
 int TCaretBlink::FlashTimeFor(int PlatformFlashTime, qsizetype TextLength)
 {
@@ -39,15 +40,15 @@ void TCaretBlink::Install()
 void TCaretBlink::FocusChanged(QWidget* Now)
 {
     disconnect(FTextChanged);
-    FFocused = qobject_cast<QLineEdit*>(Now);
+    FFocused = qobject_cast<TEdit*>(Now);
     if (!FFocused.isNull())
-        FTextChanged = connect(FFocused.data(), &QLineEdit::textChanged, this, &TCaretBlink::Update);
+        FTextChanged = connect(FFocused.data(), &TEdit::TextChanged, this, &TCaretBlink::Update);
     Update();
 }
 
 void TCaretBlink::Update()
 {
-    const qsizetype Length = FFocused.isNull() ? 0 : FFocused->text().size();
+    const qsizetype Length = FFocused.isNull() ? 0 : FFocused->Length();
     const int FlashTime = FlashTimeFor(FPlatformFlashTime, Length);
     // Setting the flash time restarts the caret of every box that shows
     // one, so it is set only when it changes.

@@ -1,11 +1,7 @@
 // Keeps the caret of a one-line box with a long text from blinking.
 //
-// Each blink repaints the box, and Qt lays out and shapes the box's whole
-// text again to paint it, however little of it shows: with a million
-// characters that is about a quarter of a second per blink, half a
-// processor core for an idle window. While the focused one-line box holds
-// more than LongText characters, the caret therefore stays lit without
-// blinking (Qt's "cursor flash time" of 0); it blinks again, at the
+// While the focused one-line box holds LongText characters or more, its
+// caret stays lit without blinking (Qt's "cursor flash time" of 0); it blinks again, at the
 // platform's rate, once the text is shorter or the focus has moved on.
 #pragma once
 
@@ -14,7 +10,7 @@
 #include <QPointer>
 #include <QtGlobal>
 
-class QLineEdit;
+class TEdit;
 class QWidget;
 
 class TCaretBlink : public QObject {
@@ -46,6 +42,6 @@ private:
     void Update();
 
     int FPlatformFlashTime = 0;
-    QPointer<QLineEdit> FFocused;
+    QPointer<TEdit> FFocused;
     QMetaObject::Connection FTextChanged;
 };

@@ -1,34 +1,217 @@
 // A single-line text box.
+//
+// A box of our own rather than Qt's QLineEdit, which lays its whole text
+// out again on each change, key and blink: 0.15 s a key with a million
+// characters, and about 86 bytes of memory a character. This one stores
+// the text once and lays out only a window of it around the caret, a few
+// hundred characters wide, grown while it does not cover the box and a
+// box's width on either side; a text of up to WholeText characters is laid
+// out whole, and then the box is Qt's box to the pixel. The caret's stops,
+// the keys, the mouse, the clipboard (with the X11 selection), the context
+// menu, the undo steps, input methods, drops and the scrolling are those
+// of Qt's box; its accessible description (TEditAccessible) is that of
+// Qt's one-line box.
+//
+// Known limits: a word move (Ctrl+arrows) scans the word it crosses, about
+// a millisecond over a million digits with no space; a grapheme cluster
+// longer than 64 code units is cut; in a window the shaping across its
+// edges, which lie after a space wherever one is near, can differ from
+// the whole line's by a pixel.
 #pragma once
 
-#include <QLineEdit>
+#include <QBasicTimer>
+#include <QList>
 #include <QString>
+#include <QTextLayout>
+#include <QWidget>
 
-class TEdit : public QLineEdit {
+#include <optional>
+
+#include "linewidths.h"
+#include "tedithistory.h"
+
+class QMenu;
+class QStyleOptionFrame;
+
+class TEdit : public QWidget {
     Q_OBJECT
+    // The form description sets the text by this name.
+    Q_PROPERTY(QString text READ Text WRITE SetText NOTIFY TextChanged)
 
 public:
-    // Creates an empty box with no length limit of its own, whose selection
-    // is hidden while it does not have the focus.
-    explicit TEdit(QWidget* Parent = nullptr);
+    // A text of up to this many characters is laid out whole.
+    static constexpr qsizetype WholeText = 2048;
 
-    // The whole text of the box; setting it puts the caret at its end.
+    // Creates an empty box with no length limit, whose selection is hidden
+    // while it does not have the focus.
+    explicit TEdit(QWidget* Parent = nullptr);
+    ~TEdit() override;
+
+    // The whole text of the box; setting it puts the caret at its end,
+    // drops the selection and forgets the undo steps.
     QString Text() const;
     void SetText(const QString& Value);
 
+    // The caret, as an offset in the text; setting it drops the selection.
+    qsizetype CursorPosition() const;
+    void SetCursorPosition(qsizetype Position);
+
+    // The selection: from Start, Length characters (a negative Length
+    // selects leftwards and leaves the caret at the left end). Clamped to
+    // the text.
+    bool HasSelectedText() const;
+    QString SelectedText() const;
+    qsizetype SelectionStart() const;
+    qsizetype SelectionEnd() const;
+    void SetSelection(qsizetype Start, qsizetype Length);
+    void SelectAll();
+    void Deselect();
+
+    // The edits of the context menu and of their keys.
+    void Undo();
+    void Redo();
+    bool IsUndoAvailable() const;
+    bool IsRedoAvailable() const;
+    void Cut();
+    void Copy() const;
+    void Paste();
+
+    // The one path of every change of the text: replaces Length characters
+    // from Start (clamped to the text) by Inserted, puts the caret after it
+    // with no selection, records an undo step of Kind, scrolls, repaints
+    // and tells the screen reader, the input method and TextChanged.
+    void Replace(qsizetype Start, qsizetype Length, const QString& Inserted,
+                 TEditHistory::TKind Kind = TEditHistory::TKind::Other);
+
+    // The characters from Start to End, clamped to the text.
+    QString TextRange(qsizetype Start, qsizetype End) const;
+    qsizetype Length() const;
+
+    // The rectangle of the character at Position in the box's coordinates,
+    // or an empty one when it lies outside the part of the text laid out.
+    QRect CharacterRect(qsizetype Position) const;
+
+    // The offset of the caret stop nearest to Point, in the box's
+    // coordinates.
+    qsizetype PositionAt(QPoint Point) const;
+
+    // The caret's rectangle, as Qt's box gives it to input methods.
+    QRect CursorRect() const;
+
+    // The box's edit menu, in Qt's own (French) words.
+    QMenu* CreateStandardContextMenu();
+
+    // How much of the text is laid out now, as [start, end): for tests and
+    // benchmarks that bound the work.
+    qsizetype LaidOutStart() const;
+    qsizetype LaidOutEnd() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+
+signals:
+    // The text changed, by the user or by the program.
+    void TextChanged();
+
 protected:
+    bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void timerEvent(QTimerEvent* Event) override;
+
     // The selection shows while the box has the focus and is hidden
     // otherwise. Getting the focus by the keyboard or from the program (Tab,
     // Shift+Tab, a shortcut, an arrow key on a button, the focus at start)
     // selects the whole text; a mouse click, a closed popup or the window
-    // becoming active again leave the selection and the caret alone.
+    // becoming active again leave the selection and the caret alone. Losing
+    // it other than to a popup or another window drops the selection.
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
 
     // Up moves the caret as Left does and Down as Right does, Shift and
     // Ctrl included, as in a classic one-line box; Page Up and Page Down do
     // nothing. None of them ever reaches the form, which would scroll. A
-    // character typed with Alt held does nothing. Every other key as for
-    // any line edit.
+    // character typed with Alt held does nothing. Every other key as in
+    // Qt's one-line box; Return, Enter and Escape go on to the window.
     void keyPressEvent(QKeyEvent* Event) override;
+
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dragLeaveEvent(QDragLeaveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    // Moves the caret to Position, selecting from the anchor when Select,
+    // ends the typing step, scrolls, repaints and tells the screen reader.
+    void SetCaret(qsizetype Position, bool Select);
+    // The keys of Qt's box; false for a key it does not take.
+    bool EditKey(QKeyEvent* Event);
+    // Whether a ShortcutOverride for Event belongs to the box.
+    bool TakesShortcut(const QKeyEvent* Event) const;
+    void Backspace();
+    void Delete();
+    void ApplyStep(qsizetype Position, qsizetype Length, const QString& Inserted);
+
+    // The frame's style option, as Qt's box fills it.
+    QStyleOptionFrame PanelOption() const;
+    // The line's rectangle inside the frame.
+    QRect LineRect() const;
+    // The whole line's x of a caret stop in the window.
+    int XOf(qsizetype Position) const;
+    // The width of the text from Start to End laid out alone.
+    qreal MeasureWidth(qsizetype Start, qsizetype End) const;
+    // Lays out the window around the caret, then scrolls as Qt's box does.
+    void Relayout();
+    // The whole line's width plus one as Qt's box counts it, when known:
+    // while the window holds the line's right end.
+    std::optional<int> UsedWidth() const;
+    void LayOutWindow(qsizetype Start, qsizetype End);
+    void Scroll();
+    bool Covers() const;
+    void RestartBlink();
+    void CommitPreedit();
+    void TellCaret();
+    // Tells a screen reader that Removed gave way to Inserted at Position.
+    void Tell(qsizetype Position, const QString& Removed, const QString& Inserted);
+    void ShareSelection() const;
+
+    QString FText;
+    qsizetype FCaret = 0;
+    qsizetype FAnchor = 0;
+    TEditHistory FHistory;
+
+    // The part of the text laid out, and its layout.
+    qsizetype FWindowStart = 0;
+    qsizetype FWindowEnd = 0;
+    QTextLayout FLayout;
+    int FAscent = 0;
+    // The widths of the line's pieces, and the whole line's x of the
+    // window's left edge.
+    TLineWidths FWidths;
+    qreal FOrigin = 0;
+    // The whole line's x at the left edge of the line's rectangle.
+    int FScroll = 0;
+    // The paragraph's direction, from its first strong character (-1:
+    // none, left-to-right).
+    qsizetype FFirstStrong = -1;
+    bool FRightToLeft = false;
+
+    // The text an input method is composing, at the caret.
+    QString FPreedit;
+    int FPreeditCursor = 0;
+    bool FHideCaret = false;
+    QList<QTextLayout::FormatRange> FPreeditFormats;
+
+    QBasicTimer FBlink;
+    bool FCaretShown = false;
+    QBasicTimer FTripleClick;
+    QPoint FTripleClickAt;
 };

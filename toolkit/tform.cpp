@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -143,8 +142,8 @@ void TForm::FocusFirstControl()
         Control->setFocus(Qt::TabFocusReason);
         // Focus given to a window that is not active yet arrives when it
         // becomes active, as a change of window rather than a Tab.
-        if (auto* Line = qobject_cast<QLineEdit*>(Control.data()))
-            Line->selectAll();
+        if (auto* Line = qobject_cast<TEdit*>(Control.data()))
+            Line->SelectAll();
         return;
     }
 }

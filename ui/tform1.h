@@ -2,10 +2,10 @@
 // "Décompose!", "Quitte" and "Efface".
 #pragma once
 
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tedit.h"
 #include "toolkit/tform.h"
-#include "toolkit/memo/tmemo.h"
 #include "ui_tform1.h"
 
 // The controls Edit1, Button1, Button2, Memo1 and Button3 are the form

@@ -116,17 +116,44 @@ void ExpectSameWalk(std::int64_t N, bool CutShort = true)
 constexpr std::int64_t ExhaustiveEnd = std::int64_t{1} << 20;
 constexpr int Shards = 16;
 
+// The state in which a finished walk for N stands, found without walking:
+// from the largest divisor p of N not above sqrt(N), by trial division
+// down from a = floor(sqrt(N)), and q = N / p, the walk ends at x = (p + q)
+// / 2, y = (q - p) / 2 after q - a steps. Costs at most sqrt(N) divisions,
+// where the plain walk to the end costs about N / 2 steps for a prime.
+TWalkState FinishedWalk(std::int64_t N)
+{
+    const auto A = static_cast<std::int64_t>(IntegerSqrt(static_cast<std::uint64_t>(N)));
+    std::int64_t P = A;
+    // Invariant: no divisor of N lies in (P, A]; 1 divides every N.
+    while (N % P != 0)
+        --P;
+    const std::int64_t Q = N / P;
+    return {0u, static_cast<std::uint32_t>(P + Q + 1), static_cast<std::uint32_t>(Q - P + 1),
+            static_cast<std::uint64_t>(Q - A)};
+}
+
 class WalkExhaustiveTest : public testing::TestWithParam<int> { };
 
-TEST_P(WalkExhaustiveTest, FastWalkMatchesPlainWalkForEveryOddN)
+TEST_P(WalkExhaustiveTest, FastWalkEndsWhereTheClosestPairSaysForEveryOddN)
 {
     const std::int64_t Begin = ExhaustiveEnd / Shards * GetParam();
     const std::int64_t End = Begin + ExhaustiveEnd / Shards;
-    // The cuts are checked on one N in sixteen, which keeps the shard's
-    // cost near that of one plain walk per N.
     const auto Step = static_cast<std::int64_t>(2 * TestStride());
     for (std::int64_t N = Begin + 1; N < End; N += Step)
-        ExpectSameWalk(N, N % 32 == 1);
+        ASSERT_EQ(WalkFast(WalkStart(N), SearchStepLimit(N)), FinishedWalk(N)) << "N = " << N;
+}
+
+TEST_P(WalkExhaustiveTest, FastWalkMatchesPlainWalkToTheEndAndCutShort)
+{
+    // The plain walk, step by step, on one N in sixteen: to the end, and
+    // cut at a few limits on the way, where the fast walk must stop in the
+    // same state.
+    const std::int64_t Begin = ExhaustiveEnd / Shards * GetParam();
+    const std::int64_t End = Begin + ExhaustiveEnd / Shards;
+    const auto Step = static_cast<std::int64_t>(32 * TestStride());
+    for (std::int64_t N = Begin + 1; N < End; N += Step)
+        ExpectSameWalk(N);
 }
 
 INSTANTIATE_TEST_SUITE_P(BelowTwoPow20, WalkExhaustiveTest, testing::Range(0, Shards));

@@ -13,9 +13,10 @@
 # inputs of up to 64 bytes. Any input that takes longer than the per-input
 # limit counts as a finding: legitimate inputs take microseconds, so the
 # limit only catches a hang. Exits non-zero when an input crashed the
-# target, broke one of its checks or hung; the input is kept in
-# <fuzz-build-dir>/fuzz-artifacts/ under a name that says what it did
-# (crash-, timeout-, oom-, leak-), and its bytes are shown in the log.
+# target, broke one of its checks or hung; the input is kept in a folder
+# of this run's own, <fuzz-build-dir>/fuzz-artifacts/run.XXXXXX/, under a
+# name that says what it did (crash-, timeout-, oom-, leak-), and its
+# bytes are shown in the log.
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 3 ]; then
@@ -33,11 +34,12 @@ if [ ! -x "$fuzzer" ]; then
     exit 2
 fi
 
-artifacts=$build_dir/fuzz-artifacts
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
+# A folder of its own for each run, so that runs side by side on one build
+# keep their findings apart; removed again when it holds none.
+mkdir -p "$build_dir/fuzz-artifacts"
+artifacts=$(mktemp -d "$build_dir/fuzz-artifacts/run.XXXXXX")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quadrane-fuzz.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"; rmdir "$artifacts" 2>/dev/null || true' EXIT
 mkdir "$scratch/corpus"
 cp "$here"/corpus/* "$scratch/corpus/"
 
@@ -55,9 +57,16 @@ report_findings() {
     exit 1
 }
 
-echo "== replaying the seed corpus ($(ls "$here"/corpus | wc -l) inputs)"
+seeds=$(find "$here/corpus" -type f | wc -l)
+echo "== replaying the seed corpus ($seeds inputs)"
+# Given files, libFuzzer runs each once and ends with a note that it did
+# not fuzz, which is what was asked here: its log is shown on a failure
+# only.
 "$fuzzer" -timeout="$per_input_limit" -artifact_prefix="$artifacts/seed-" "$here"/corpus/* \
-    || report_findings
+    >"$scratch/replay.log" 2>&1 || { cat "$scratch/replay.log" >&2; report_findings; }
+ran=$(grep -c '^Executed ' "$scratch/replay.log" || true)
+[ "$ran" -eq "$seeds" ] || { cat "$scratch/replay.log" >&2; echo "run-fuzz.sh: $ran of $seeds seeds ran" >&2; exit 1; }
+echo "== the $seeds seeds ran without a finding"
 
 echo "== fuzzing: $runs inputs from seed $seed, at most $per_input_limit s an input"
 log=$scratch/fuzz.log

@@ -16,12 +16,11 @@
 #   - with --build-source, the source package, unpacked into a scratch
 #     folder, configures and builds with the README's commands and the
 #     program it builds answers --version.
-# Then it tries the Debian package:
-#   - as root: apt-get installs it onto the machine, checks that quadrane is
-#     on the PATH at /usr/bin/quadrane, runs it under Xvfb (the end-to-end
-#     run at 96 dpi) and removes the package again, also on failure;
-#   - otherwise: unpacks it into a scratch root with dpkg-deb -x and runs
-#     the program from there the same way.
+# Then try-package.sh tries the Debian package: as root, and only when no
+# quadrane is installed, it installs it, runs the program under Xvfb and
+# removes it; otherwise it unpacks it into a scratch root and runs the
+# program from there. It never removes or replaces a quadrane it did not
+# install, and runs beside it take turns.
 # Prints the packages' sizes. Every step has a time limit.
 set -euo pipefail
 
@@ -101,8 +100,12 @@ echo "package size: $(stat -c %s "$deb") bytes ($(du -h "$deb" | cut -f1)), inst
 if command -v lintian >/dev/null; then
     echo "==> lintian --pedantic"
     # Info and pedantic tags are printed but pass; errors and warnings fail.
-    timeout 300 lintian --pedantic --info --fail-on error,warning "$deb" ||
-        fail "lintian reports an error or a warning"
+    lintian_status=0
+    timeout 300 lintian --pedantic --info --fail-on error,warning "$deb" >"$out/lintian.log" 2>&1 ||
+        lintian_status=$?
+    # Its line on running as root says nothing about the package.
+    grep -vx 'running with root privileges is not recommended!' "$out/lintian.log" || true
+    [ $lintian_status -eq 0 ] || fail "lintian reports an error or a warning"
 else
     echo "==> lintian not installed (scripts/setup.sh --test installs it): skipped"
 fi
@@ -141,31 +144,6 @@ if [ $build_source -eq 1 ]; then
     echo "the unpacked source package builds; its program says: $built_version"
 fi
 
-e2e_out="$build/package/e2e"
-if [ "$(id -u)" -eq 0 ]; then
-    echo "==> installing onto the machine"
-    # Remove the package again however this script ends.
-    remove() {
-        echo "==> removing the package"
-        DEBIAN_FRONTEND=noninteractive timeout 300 \
-            apt-get remove -y -q -o DPkg::Lock::Timeout=60 quadrane >/dev/null || true
-        if dpkg-query -W -f='${Status}' quadrane 2>/dev/null | grep -q 'install ok installed'; then
-            echo "check-package: quadrane is still installed" >&2
-            exit 1
-        fi
-    }
-    trap remove EXIT
-    DEBIAN_FRONTEND=noninteractive timeout 300 \
-        apt-get install -y -q -o DPkg::Lock::Timeout=60 "$deb" || fail "apt-get install"
-    [ "$(command -v quadrane)" = "/usr/bin/quadrane" ] ||
-        fail "quadrane on the PATH is '$(command -v quadrane || true)', not /usr/bin/quadrane"
-    timeout 60 "$here/../e2e/run-e2e.sh" "$(command -v quadrane)" "$e2e_out" 96 ||
-        fail "the installed program did not run"
-else
-    echo "==> unpacking into a scratch root (not root)"
-    root="$build/package/root"
-    dpkg-deb -x "$deb" "$root"
-    timeout 60 "$here/../e2e/run-e2e.sh" "$root/usr/bin/quadrane" "$e2e_out" 96 ||
-        fail "the unpacked program did not run"
-fi
+# Installs it only where that changes nothing for good (see try-package.sh).
+timeout 900 "$here/try-package.sh" "$deb" "$out/try" || fail "trying the package"
 echo "check-package: passed"

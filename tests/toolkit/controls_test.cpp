@@ -144,10 +144,10 @@ void TControlsTest::EditSelectsAllOnKeyboardFocus()
     QFETCH(bool, SelectsAll);
     TEdit Edit;
     Edit.SetText(QStringLiteral("123456789"));
-    Edit.deselect();
+    Edit.Deselect();
     QFocusEvent FocusIn(QEvent::FocusIn, Reason);
     QApplication::sendEvent(&Edit, &FocusIn);
-    QCOMPARE(Edit.selectedText(), SelectsAll ? QStringLiteral("123456789") : QString());
+    QCOMPARE(Edit.SelectedText(), SelectsAll ? QStringLiteral("123456789") : QString());
 }
 
 void TControlsTest::EditMouseClickOnlyPlacesCaret()
@@ -164,8 +164,8 @@ void TControlsTest::EditMouseClickOnlyPlacesCaret()
     Other->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(Edit, Qt::LeftButton, Qt::NoModifier, QPoint(3, Edit->height() / 2));
     QVERIFY(Edit->hasFocus());
-    QCOMPARE(Edit->selectedText(), QString());
-    QCOMPARE(Edit->cursorPosition(), 0);
+    QCOMPARE(Edit->SelectedText(), QString());
+    QCOMPARE(Edit->CursorPosition(), 0);
 }
 
 void TControlsTest::BoxesHideSelectionWithoutFocus()
@@ -223,7 +223,7 @@ void TControlsTest::AltCharacterDoesNothingInBoxes()
     QFETCH(QString, After);
     TEdit Edit;
     Edit.SetText(QStringLiteral("123456789"));
-    Edit.selectAll();
+    Edit.SelectAll();
     TMemo Memo;
     Memo.SetText(QStringLiteral("\n \n"));
     QTextCursor Cursor = Memo.TextCursor();

@@ -107,7 +107,7 @@ void TForm1Test::StartStateHasFocusAndSelection()
 {
     QCOMPARE(Form1->Edit1->Text(), QStringLiteral("123456789"));
     QVERIFY(Form1->Edit1->hasFocus());
-    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
+    QCOMPARE(Form1->Edit1->SelectedText(), QStringLiteral("123456789"));
     QCOMPARE(Form1->Memo1->Text(), StartMemo);
     QCOMPARE(Form1->Memo1->Lines().Count(), 3);
     QCOMPARE(Form1->Memo1->Lines().Strings(1), QStringLiteral(" "));
@@ -361,7 +361,7 @@ void TForm1Test::TabOrderWraps()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Next);
     }
-    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
+    QCOMPARE(Form1->Edit1->SelectedText(), QStringLiteral("123456789"));
 }
 
 void TForm1Test::BacktabOrderWraps()
@@ -371,7 +371,7 @@ void TForm1Test::BacktabOrderWraps()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), Next);
     }
-    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
+    QCOMPARE(Form1->Edit1->SelectedText(), QStringLiteral("123456789"));
 }
 
 void TForm1Test::ArrowKeysOnButtons_data()
@@ -399,7 +399,7 @@ void TForm1Test::ArrowKeysOnButtons()
     QCOMPARE(QApplication::focusWidget()->objectName(), To);
     QCOMPARE(Form1->Memo1->Text(), StartMemo);
     if (To == QStringLiteral("Edit1"))
-        QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("123456789"));
+        QCOMPARE(Form1->Edit1->SelectedText(), QStringLiteral("123456789"));
 }
 
 void TForm1Test::EnterAndEscapeInInputBoxClickNothing_data()
@@ -453,8 +453,8 @@ void TForm1Test::MouseClickInInputBoxOnlyPlacesCaret()
     QTest::mouseClick(Form1->Edit1, Qt::LeftButton, Qt::NoModifier,
                       QPoint(Form1->Edit1->width() - 3, Form1->Edit1->height() / 2));
     QVERIFY(Form1->Edit1->hasFocus());
-    QCOMPARE(Form1->Edit1->selectedText(), QString());
-    QCOMPARE(Form1->Edit1->cursorPosition(), 9);
+    QCOMPARE(Form1->Edit1->SelectedText(), QString());
+    QCOMPARE(Form1->Edit1->CursorPosition(), 9);
 }
 
 void TForm1Test::InputBoxUpAndDownMoveCaretNotForm_data()
@@ -499,10 +499,10 @@ void TForm1Test::InputBoxUpAndDownMoveCaretNotForm()
     const QPoint ScrolledBefore = Form1->ClientArea()->pos();
 
     Form1->Edit1->setFocus(Qt::MouseFocusReason);
-    Form1->Edit1->setCursorPosition(From);
+    Form1->Edit1->SetCursorPosition(From);
     QTest::keyClick(Form1->Edit1, Key, Modifiers);
-    QCOMPARE(Form1->Edit1->cursorPosition(), To);
-    QCOMPARE(Form1->Edit1->selectedText(), Selected);
+    QCOMPARE(Form1->Edit1->CursorPosition(), To);
+    QCOMPARE(Form1->Edit1->SelectedText(), Selected);
     QCOMPARE(Form1->Edit1->Text(), QStringLiteral("123456789"));
     QVERIFY(Form1->Edit1->hasFocus());
     QCOMPARE(Form1->ClientArea()->pos(), ScrolledBefore);

@@ -1,0 +1,274 @@
+// The input box with long lines: the paste, a typed key, Backspace, Delete,
+// the arrows, Ctrl+Left, Shift+Left and Home/End at the start, the middle
+// and the end of lines of a million spaced digits, of a million unbroken
+// digits and of ten million spaced digits, beside the same keys in a
+// short text, in one run. Each key is timed with the box's repaint, as the
+// screen would ask for it, on the offscreen platform. Targets: no key above
+// 1 ms of processor time (goal 0.2 ms); the paste no slower than one layout
+// of the line by Qt, which is timed beside it. Qt's own one-line box, which
+// the box replaced, is timed on a few of the keys at the end of the 1 MB
+// line, for the figures before.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QTextLayout>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <memory>
+
+#include "toolkit/tedit.h"
+
+namespace {
+
+constexpr double KeyTargetMs = 1.0;
+
+enum class TLine { Short, Spaced, Unbroken, TenMillion };
+enum class TPlace { Start, Middle, End };
+
+QString LineOf(TLine Kind)
+{
+    if (Kind == TLine::Short)
+        return QStringLiteral("123456789");
+    const qsizetype Size = Kind == TLine::TenMillion ? 10000000 : 1000000;
+    QString Line(Size, QLatin1Char('7'));
+    if (Kind != TLine::Unbroken)
+        for (qsizetype Index = 7; Index < Size; Index += 8)
+            Line[Index] = QLatin1Char(' ');
+    return Line;
+}
+
+// The caret's place: the start, the middle (after a space in spaced
+// digits) or the end.
+qsizetype CaretAt(const QString& Line, TPlace Place)
+{
+    switch (Place) {
+    case TPlace::Start:
+        return 0;
+    case TPlace::Middle:
+        return Line.size() / 2;
+    case TPlace::End:
+        break;
+    }
+    return Line.size();
+}
+
+// The lines, made once: building ten million characters takes a while.
+const QString& Cached(TLine Kind)
+{
+    static QString Lines[4];
+    QString& Line = Lines[static_cast<int>(Kind)];
+    if (Line.isEmpty())
+        Line = LineOf(Kind);
+    return Line;
+}
+
+// Paints Box as the screen would after a key.
+void Repaint(QWidget& Box)
+{
+    static QImage Image(QSize(145, 24), QImage::Format_RGB32);
+    Box.render(&Image);
+}
+
+// A key, and the key that takes its effect back untimed (Qt::Key_unknown:
+// none).
+struct TKeyCase {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    Qt::Key Undo;
+    Qt::KeyboardModifiers UndoModifiers;
+};
+
+template <typename TBox> void SetUp(TBox& Box, const QString& Line, qsizetype Caret);
+
+template <> void SetUp(TEdit& Box, const QString& Line, qsizetype Caret)
+{
+    Box.SetText(Line);
+    Box.SetCursorPosition(Caret);
+}
+
+template <> void SetUp(QLineEdit& Box, const QString& Line, qsizetype Caret)
+{
+    Box.setMaxLength(std::numeric_limits<int>::max());
+    Box.setText(Line);
+    Box.setCursorPosition(static_cast<int>(Caret));
+}
+
+template <typename TBox> void KeyBench(benchmark::State& State, TLine Kind, TPlace Place, TKeyCase Case)
+{
+    TBox Box;
+    Box.resize(145, 24);
+    const QString& Line = Cached(Kind);
+    SetUp(Box, Line, CaretAt(Line, Place));
+    Repaint(Box);
+    for (auto _ : State) {
+        QTest::keyClick(&Box, Case.Key, Case.Modifiers);
+        Repaint(Box);
+        State.PauseTiming();
+        if (Case.Undo != Qt::Key_unknown) {
+            QTest::keyClick(&Box, Case.Undo, Case.UndoModifiers);
+            Repaint(Box);
+        }
+        State.ResumeTiming();
+    }
+    State.counters["target_ms"] = KeyTargetMs;
+}
+
+template <typename TBox> void PasteBench(benchmark::State& State, TLine Kind)
+{
+    const QString& Line = Cached(Kind);
+    QGuiApplication::clipboard()->setText(Line);
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto Box = std::make_unique<TBox>();
+        SetUp(*Box, QString(), 0);
+        Box->resize(145, 24);
+        Repaint(*Box);
+        State.ResumeTiming();
+        QTest::keyClick(Box.get(), Qt::Key_V, Qt::ControlModifier);
+        Repaint(*Box);
+        State.PauseTiming();
+        Box.reset();
+        State.ResumeTiming();
+    }
+    State.counters["paste"] = 1;
+}
+
+// One layout of the whole line by Qt, as its one-line box makes it: the
+// reference of the paste.
+void LayoutBench(benchmark::State& State, TLine Kind)
+{
+    const QString& Line = Cached(Kind);
+    for (auto _ : State) {
+        QTextLayout Layout(Line, QApplication::font());
+        QTextOption Option;
+        Option.setFlags(QTextOption::IncludeTrailingSpaces);
+        Layout.setTextOption(Option);
+        Layout.beginLayout();
+        Layout.createLine();
+        Layout.endLayout();
+        benchmark::DoNotOptimize(Layout.lineAt(0).naturalTextWidth());
+    }
+    State.counters["layout"] = 1;
+}
+
+const char* LineName(TLine Kind)
+{
+    switch (Kind) {
+    case TLine::Short:
+        return "short";
+    case TLine::Spaced:
+        return "1MB_spaced";
+    case TLine::Unbroken:
+        return "1MB_digits";
+    case TLine::TenMillion:
+        break;
+    }
+    return "10MB_spaced";
+}
+
+const char* PlaceName(TPlace Place)
+{
+    switch (Place) {
+    case TPlace::Start:
+        return "start";
+    case TPlace::Middle:
+        return "middle";
+    case TPlace::End:
+        break;
+    }
+    return "end";
+}
+
+struct TNamedKey {
+    const char* Name;
+    TKeyCase Case;
+};
+
+void RegisterAll()
+{
+    const Qt::KeyboardModifiers None = Qt::NoModifier;
+    const Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+    // Each key, and what takes it back untimed so that every round starts
+    // alike. Home and End are taken back by each other: after the first
+    // round they jump across the whole line.
+    const TNamedKey Keys[] = {
+        {"type", {Qt::Key_A, None, Qt::Key_Z, Ctrl}},
+        {"Backspace", {Qt::Key_Backspace, None, Qt::Key_Z, Ctrl}},
+        {"Delete", {Qt::Key_Delete, None, Qt::Key_Z, Ctrl}},
+        {"Left", {Qt::Key_Left, None, Qt::Key_Right, None}},
+        {"Right", {Qt::Key_Right, None, Qt::Key_Left, None}},
+        {"Up", {Qt::Key_Up, None, Qt::Key_Down, None}},
+        {"Down", {Qt::Key_Down, None, Qt::Key_Up, None}},
+        {"Ctrl+Left", {Qt::Key_Left, Ctrl, Qt::Key_Right, Ctrl}},
+        {"Shift+Left", {Qt::Key_Left, Shift, Qt::Key_Right, Shift}},
+        {"Home", {Qt::Key_Home, None, Qt::Key_End, None}},
+        {"End", {Qt::Key_End, None, Qt::Key_Home, None}},
+    };
+    for (const TLine Kind : {TLine::Short, TLine::Spaced, TLine::Unbroken, TLine::TenMillion}) {
+        for (const TPlace Place : {TPlace::Start, TPlace::Middle, TPlace::End}) {
+            for (const TNamedKey& Key : Keys) {
+                const TKeyCase Case = Key.Case;
+                // A key with nothing to do at its edge is timed where it has.
+                const bool LeftAtStart = Place == TPlace::Start &&
+                    (Case.Key == Qt::Key_Left || Case.Key == Qt::Key_Up || Case.Key == Qt::Key_Backspace ||
+                     Case.Key == Qt::Key_Home);
+                const bool RightAtEnd = Place == TPlace::End &&
+                    (Case.Key == Qt::Key_Right || Case.Key == Qt::Key_Down || Case.Key == Qt::Key_Delete ||
+                     Case.Key == Qt::Key_End);
+                if (LeftAtStart || RightAtEnd)
+                    continue;
+                const std::string Name =
+                    std::string("BM_Edit/") + LineName(Kind) + "/" + PlaceName(Place) + "/" + Key.Name;
+                benchmark::RegisterBenchmark(Name.c_str(), [Kind, Place, Case](benchmark::State& State) {
+                    KeyBench<TEdit>(State, Kind, Place, Case);
+                })->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    for (const TLine Kind : {TLine::Spaced, TLine::Unbroken, TLine::TenMillion}) {
+        const std::string Line = LineName(Kind);
+        benchmark::RegisterBenchmark(("BM_EditPaste/" + Line).c_str(),
+                                     [Kind](benchmark::State& State) { PasteBench<TEdit>(State, Kind); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(Kind == TLine::TenMillion ? 2 : 5);
+        benchmark::RegisterBenchmark(("BM_QtLayoutOfTheLine/" + Line).c_str(),
+                                     [Kind](benchmark::State& State) { LayoutBench(State, Kind); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(Kind == TLine::TenMillion ? 2 : 5);
+    }
+    // Qt's one-line box, before: a few keys at the end of the 1 MB line.
+    for (const TNamedKey& Key : Keys) {
+        const std::string Name = Key.Name;
+        if (Name != "type" && Name != "Backspace" && Name != "Left" && Name != "Shift+Left")
+            continue;
+        TKeyCase Case = Key.Case;
+        benchmark::RegisterBenchmark(
+            ("BM_QtLineEdit/1MB_spaced/end/" + Name).c_str(),
+            [Case](benchmark::State& State) { KeyBench<QLineEdit>(State, TLine::Spaced, TPlace::End, Case); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    benchmark::RegisterBenchmark("BM_QtLineEditPaste/1MB_spaced",
+                                 [](benchmark::State& State) { PasteBench<QLineEdit>(State, TLine::Spaced); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(argc, argv);
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

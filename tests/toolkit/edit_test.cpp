@@ -1,0 +1,567 @@
+// Tests of the input box on the offscreen platform: its painting and its
+// keys against Qt's own one-line box, its caret stops against Qt's layout,
+// its undo steps, the part of a long line it lays out, and what a screen
+// reader and an input method learn of it.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextLayout>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <vector>
+
+#include "toolkit/editboundaries.h"
+#include "toolkit/selectionvisibility.h"
+#include "toolkit/tapplication.h"
+#include "toolkit/tedit.h"
+
+namespace {
+
+// A line of Length digits, with a space after every seventh when Spaced.
+QString Digits(qsizetype Length, bool Spaced)
+{
+    QString Line(Length, QLatin1Char('7'));
+    if (Spaced) {
+        for (qsizetype Index = 7; Index < Length; Index += 8)
+            Line[Index] = QLatin1Char(' ');
+    }
+    return Line;
+}
+
+// The size of the program's input box.
+const QSize BoxSize(145, 24);
+
+// A key with its modifiers, as a test sends it.
+struct TKey {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+};
+using TKeys = std::vector<TKey>;
+
+void Press(QWidget* Box, const TKeys& Keys)
+{
+    for (const TKey& Key : Keys)
+        QTest::keyClick(Box, Key.Key, Key.Modifiers);
+}
+
+const Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+const Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+
+// Box painted into an image of its size.
+QImage Painted(QWidget& Box)
+{
+    QImage Image(Box.size(), QImage::Format_RGB32);
+    Box.render(&Image);
+    return Image;
+}
+
+// The words of Qt's layout of Text for the caret stops: whether Next or
+// previous, by characters or by words, from every position.
+struct TStops {
+    std::vector<qsizetype> NextCharacters, PreviousCharacters, NextWords, PreviousWords;
+};
+
+TStops QtStops(const QString& Text)
+{
+    QString Shown = Text;
+    for (QChar& Character : Shown)
+        Character = ShownCharacter(Character);
+    QTextLayout Layout(Shown, QApplication::font());
+    Layout.beginLayout();
+    Layout.createLine();
+    Layout.endLayout();
+    TStops Stops;
+    for (int Position = 0; Position <= Shown.size(); ++Position) {
+        Stops.NextCharacters.push_back(Layout.nextCursorPosition(Position));
+        Stops.PreviousCharacters.push_back(Layout.previousCursorPosition(Position));
+        Stops.NextWords.push_back(Layout.nextCursorPosition(Position, QTextLayout::SkipWords));
+        Stops.PreviousWords.push_back(Layout.previousCursorPosition(Position, QTextLayout::SkipWords));
+    }
+    return Stops;
+}
+
+TStops OurStops(const QString& Text)
+{
+    TStops Stops;
+    for (qsizetype Position = 0; Position <= Text.size(); ++Position) {
+        Stops.NextCharacters.push_back(NextCharacter(Text, Position));
+        Stops.PreviousCharacters.push_back(PreviousCharacter(Text, Position));
+        Stops.NextWords.push_back(NextWord(Text, Position));
+        Stops.PreviousWords.push_back(PreviousWord(Text, Position));
+    }
+    return Stops;
+}
+
+// While it lives, accessibility is active, as when a screen reader
+// listens, and the text changes told of Box are kept in Heard as
+// "insert 3 \"ab\"", "remove 1 \"x\"" or "update 0 \"old\" \"new\"".
+QStringList Heard;
+const QObject* Watched = nullptr;
+
+void HearChange(QAccessibleEvent* Event)
+{
+    if (Event->object() != Watched)
+        return;
+    if (Event->type() == QAccessible::TextInserted) {
+        const auto* Insert = static_cast<QAccessibleTextInsertEvent*>(Event);
+        Heard << QStringLiteral("insert %1 \"%2\"").arg(Insert->changePosition()).arg(Insert->textInserted());
+    } else if (Event->type() == QAccessible::TextRemoved) {
+        const auto* Remove = static_cast<QAccessibleTextRemoveEvent*>(Event);
+        Heard << QStringLiteral("remove %1 \"%2\"").arg(Remove->changePosition()).arg(Remove->textRemoved());
+    } else if (Event->type() == QAccessible::TextUpdated) {
+        const auto* Update = static_cast<QAccessibleTextUpdateEvent*>(Event);
+        Heard << QStringLiteral("update %1 \"%2\" \"%3\"")
+                     .arg(Update->changePosition())
+                     .arg(Update->textRemoved(), Update->textInserted());
+    }
+}
+
+class TReaderListens {
+public:
+    explicit TReaderListens(const QObject* Box)
+    {
+        Heard.clear();
+        Watched = Box;
+        FPrevious = QAccessible::installUpdateHandler(&HearChange);
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    }
+    ~TReaderListens()
+    {
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(FPrevious);
+        Watched = nullptr;
+    }
+    TReaderListens(const TReaderListens&) = delete;
+    TReaderListens& operator=(const TReaderListens&) = delete;
+
+private:
+    QAccessible::UpdateHandler FPrevious = nullptr;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TKeys)
+
+class TEditTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void PaintsAsQtsLineEdit_data();
+    void PaintsAsQtsLineEdit();
+    void KeysEditAsInQtsLineEdit_data();
+    void KeysEditAsInQtsLineEdit();
+    void CaretStopsAreThoseOfQtsLayout_data();
+    void CaretStopsAreThoseOfQtsLayout();
+    void UndoStepsAreTheUsersRuns_data();
+    void UndoStepsAreTheUsersRuns();
+    void LongLineIsLaidOutNearTheCaretOnly_data();
+    void LongLineIsLaidOutNearTheCaretOnly();
+    void ClipboardKeysCopyCutAndPaste();
+    void MouseClicksPlaceSelectAndSelectAll();
+    void ScreenReaderReadsAndEdits();
+    void InputMethodComposesAndCommits();
+    void FormDescriptionSetsTheText();
+};
+
+void TEditTest::PaintsAsQtsLineEdit_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<TKeys>("Keys");
+    const TKeys None;
+    const TKeys Home{{Qt::Key_Home}};
+    const TKeys HomeThenWords{{Qt::Key_Home}, {Qt::Key_Right, Ctrl}, {Qt::Key_Right, Ctrl}, {Qt::Key_Right, Ctrl}};
+    const TKeys Backwards(40, TKey{Qt::Key_Left});
+    TKeys FiftyWordsIn(51, TKey{Qt::Key_Right, Ctrl});
+    FiftyWordsIn.front() = TKey{Qt::Key_Home};
+    const TKeys EndThenBackspaces{{Qt::Key_End}, {Qt::Key_Backspace}, {Qt::Key_Backspace}};
+    const QString RightToLeft = QStringLiteral("שלום עולם ").repeated(4);
+    const QString LongRightToLeft = QStringLiteral("שלום עולם ").repeated(300);
+    QTest::newRow("the start text") << QStringLiteral("123456789") << None;
+    QTest::newRow("an empty box") << QString() << None;
+    QTest::newRow("wider than the box, caret at the end") << Digits(60, true) << None;
+    QTest::newRow("wider than the box, caret home") << Digits(60, true) << Home;
+    QTest::newRow("wider than the box, caret moved back") << Digits(60, true) << Backwards;
+    QTest::newRow("3000 spaced digits, caret at the end") << Digits(3000, true) << None;
+    QTest::newRow("3000 spaced digits, caret home") << Digits(3000, true) << Home;
+    QTest::newRow("3000 spaced digits, three words in") << Digits(3000, true) << HomeThenWords;
+    QTest::newRow("3000 spaced digits, caret moved back") << Digits(3000, true) << Backwards;
+    QTest::newRow("3000 spaced digits, typed at the end") << Digits(3000, true) << TKeys{{Qt::Key_A}, {Qt::Key_B}};
+    QTest::newRow("3000 spaced digits, 50 words in, past the first window") << Digits(3000, true) << FiftyWordsIn;
+    QTest::newRow("5000 unbroken digits, caret at the end") << Digits(5000, false) << None;
+    QTest::newRow("5000 unbroken digits, caret home") << Digits(5000, false) << Home;
+    QTest::newRow("5000 unbroken digits, two deleted at the end") << Digits(5000, false) << EndThenBackspaces;
+    QTest::newRow("right-to-left words") << RightToLeft << None;
+    QTest::newRow("right-to-left words, caret home") << RightToLeft << Home;
+    QTest::newRow("3000 right-to-left letters, caret at the end") << LongRightToLeft << None;
+    QTest::newRow("3000 right-to-left letters, caret home") << LongRightToLeft << Home;
+    QTest::newRow("tabs and line breaks shown as spaces") << QStringLiteral("1\t2\n3\r\n4") << None;
+}
+
+void TEditTest::PaintsAsQtsLineEdit()
+{
+    QFETCH(QString, Text);
+    QFETCH(TKeys, Keys);
+    TEdit Edit;
+    QLineEdit Line;
+    Line.setMaxLength(std::numeric_limits<int>::max());
+    SetSelectionVisible(&Line, false);
+    Edit.resize(BoxSize);
+    Line.resize(BoxSize);
+    // Qt's box scrolls when it paints: both are painted after each key,
+    // as on the screen.
+    Edit.SetText(Text);
+    Line.setText(Text);
+    for (const TKey& Key : Keys) {
+        Painted(Edit);
+        Painted(Line);
+        QTest::keyClick(&Edit, Key.Key, Key.Modifiers);
+        QTest::keyClick(&Line, Key.Key, Key.Modifiers);
+    }
+    QCOMPARE(Edit.CursorPosition(), Line.cursorPosition());
+    QCOMPARE(Painted(Edit), Painted(Line));
+}
+
+void TEditTest::KeysEditAsInQtsLineEdit_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("Caret");
+    QTest::addColumn<TKeys>("Keys");
+    const QString Words = QStringLiteral("un deux, trois-quatre  cinq");
+    const QString Accents = QStringLiteral("e\u0301te\u0301 \U0001F600!");
+    QTest::newRow("Backspace takes an accent from its letter") << Accents << 2 << TKeys{{Qt::Key_Backspace}};
+    QTest::newRow("Backspace takes an emoji whole") << Accents << 9 << TKeys{{Qt::Key_Backspace}};
+    QTest::newRow("Delete takes a letter with its accent") << Accents << 0 << TKeys{{Qt::Key_Delete}};
+    QTest::newRow("Right steps over a letter with its accent") << Accents << 0 << TKeys{{Qt::Key_Right}};
+    QTest::newRow("Shift+Right selects an emoji whole") << Accents << 7 << TKeys{{Qt::Key_Right, Shift}};
+    QTest::newRow("Ctrl+Left from the end") << Words << 27 << TKeys{{Qt::Key_Left, Ctrl}, {Qt::Key_Left, Ctrl}};
+    QTest::newRow("Ctrl+Right over punctuation") << Words << 3 << TKeys{{Qt::Key_Right, Ctrl}, {Qt::Key_Right, Ctrl}};
+    QTest::newRow("Ctrl+Shift+Left selects words") << Words << 27 << TKeys{{Qt::Key_Left, Ctrl | Shift}};
+    QTest::newRow("Ctrl+Backspace takes a word") << Words << 14 << TKeys{{Qt::Key_Backspace, Ctrl}};
+    QTest::newRow("Ctrl+Delete takes a word") << Words << 3 << TKeys{{Qt::Key_Delete, Ctrl}};
+    QTest::newRow("Shift+Home then typing replaces") << Words << 8 << TKeys{{Qt::Key_Home, Shift}, {Qt::Key_X}};
+    QTest::newRow("Shift+End selects to the end") << Words << 8 << TKeys{{Qt::Key_End, Shift}};
+    QTest::newRow("Right ends a selection at its end")
+        << Words << 8 << TKeys{{Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}, {Qt::Key_Right}};
+    QTest::newRow("Left ends a selection at its start")
+        << Words << 8 << TKeys{{Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Left}};
+    QTest::newRow("Ctrl+A then Delete empties") << Words << 4 << TKeys{{Qt::Key_A, Ctrl}, {Qt::Key_Delete}};
+    QTest::newRow("typing in the middle") << Words << 2 << TKeys{{Qt::Key_A}, {Qt::Key_B}};
+    QTest::newRow("Backspace at the start does nothing") << Words << 0 << TKeys{{Qt::Key_Backspace}};
+    QTest::newRow("Delete at the end does nothing") << Words << 27 << TKeys{{Qt::Key_Delete}};
+    QTest::newRow("Left in right-to-left text goes forwards")
+        << QStringLiteral("שלום עולם") << 2 << TKeys{{Qt::Key_Left}, {Qt::Key_Left}};
+    QTest::newRow("Ctrl+Right in right-to-left text goes back a word")
+        << QStringLiteral("שלום עולם") << 9 << TKeys{{Qt::Key_Right, Ctrl}};
+}
+
+void TEditTest::KeysEditAsInQtsLineEdit()
+{
+    QFETCH(QString, Text);
+    QFETCH(int, Caret);
+    QFETCH(TKeys, Keys);
+    TEdit Edit;
+    QLineEdit Line;
+    Edit.SetText(Text);
+    Line.setText(Text);
+    Edit.SetCursorPosition(Caret);
+    Line.setCursorPosition(Caret);
+    Press(&Edit, Keys);
+    Press(&Line, Keys);
+    QCOMPARE(Edit.Text(), Line.text());
+    QCOMPARE(Edit.CursorPosition(), Line.cursorPosition());
+    QCOMPARE(Edit.SelectedText(), Line.selectedText());
+}
+
+void TEditTest::CaretStopsAreThoseOfQtsLayout_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("Repeat");
+    QTest::newRow("words and punctuation") << QStringLiteral("un deux, trois-quatre (cinq) six... 7+8=15 ") << 1;
+    QTest::newRow("spaces and tabs") << QStringLiteral("  a \t b  \u00A0c   ") << 1;
+    QTest::newRow("accents as combining marks") << QStringLiteral("e\u0301te\u0301 cafe\u0301 a\u0308\u0301") << 1;
+    QTest::newRow("emoji and joined emoji")
+        << QStringLiteral("\U0001F600 \U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F44D\U0001F3FD!") << 1;
+    QTest::newRow("control characters and line breaks") << QStringLiteral("1\n2\r\n3\u2028 4\u0001 5") << 1;
+    QTest::newRow("right-to-left words") << QStringLiteral("שלום, עולם. مرحبا بالعالم") << 1;
+    QTest::newRow("ideographs") << QStringLiteral("中文字，日本語。") << 1;
+    // Past the reach of the grapheme search on both sides of each stop.
+    QTest::newRow("a long line of accented words") << QStringLiteral("e\u0301te\u0301 ") << 40;
+}
+
+void TEditTest::CaretStopsAreThoseOfQtsLayout()
+{
+    QFETCH(QString, Text);
+    QFETCH(int, Repeat);
+    const QString Line = Text.repeated(Repeat);
+    const TStops Qt = QtStops(Line);
+    const TStops Ours = OurStops(Line);
+    QCOMPARE(Ours.NextCharacters, Qt.NextCharacters);
+    QCOMPARE(Ours.PreviousCharacters, Qt.PreviousCharacters);
+    QCOMPARE(Ours.NextWords, Qt.NextWords);
+    QCOMPARE(Ours.PreviousWords, Qt.PreviousWords);
+}
+
+void TEditTest::UndoStepsAreTheUsersRuns_data()
+{
+    // Each row: text "un deux" with the caret at its end, then the actions
+    // (letters are typed, '<' is Backspace, '>' is Delete, 'L' is Left,
+    // 'R' is a screen reader's insertion of "X" at the caret, 'P' a
+    // paste of "coll"), then what each Ctrl+Z leaves in turn.
+    QTest::addColumn<QString>("Actions");
+    QTest::addColumn<QStringList>("AfterUndos");
+    QTest::newRow("a typed run is one step") << "abc" << QStringList{"un deux", "un deux"};
+    QTest::newRow("a run of Backspaces is one step") << "<<<" << QStringList{"un deux", "un deux"};
+    QTest::newRow("a run of Deletes is one step") << "LLL>>" << QStringList{"un deux"};
+    QTest::newRow("typing after a caret move starts a step") << "aLb" << QStringList{"un deuxa", "un deux"};
+    QTest::newRow("Backspace after typing starts a step") << "ab<" << QStringList{"un deuxab", "un deux"};
+    QTest::newRow("a screen reader's insertion is a step of its own")
+        << "aRb" << QStringList{"un deuxaX", "un deuxa", "un deux"};
+    QTest::newRow("a paste is a step of its own") << "aPb" << QStringList{"un deuxacoll", "un deuxa", "un deux"};
+}
+
+void TEditTest::UndoStepsAreTheUsersRuns()
+{
+    QFETCH(QString, Actions);
+    QFETCH(QStringList, AfterUndos);
+    TEdit Edit;
+    Edit.SetText(QStringLiteral("un deux"));
+    QVERIFY(!Edit.IsUndoAvailable());
+    for (const QChar Action : Actions) {
+        switch (Action.unicode()) {
+        case u'<':
+            QTest::keyClick(&Edit, Qt::Key_Backspace);
+            break;
+        case u'>':
+            QTest::keyClick(&Edit, Qt::Key_Delete);
+            break;
+        case u'L':
+            QTest::keyClick(&Edit, Qt::Key_Left);
+            break;
+        case u'R':
+            Edit.Replace(Edit.CursorPosition(), 0, QStringLiteral("X"));
+            break;
+        case u'P':
+            QGuiApplication::clipboard()->setText(QStringLiteral("coll"));
+            QTest::keyClick(&Edit, Qt::Key_V, Ctrl);
+            break;
+        default:
+            QTest::keyClicks(&Edit, QString(Action));
+            break;
+        }
+    }
+    const QString Done = Edit.Text();
+    for (const QString& After : AfterUndos) {
+        QTest::keyClick(&Edit, Qt::Key_Z, Ctrl);
+        QCOMPARE(Edit.Text(), After);
+    }
+    QVERIFY(!Edit.IsUndoAvailable());
+    // Redo takes the same steps again, up to the text as it was.
+    while (Edit.IsRedoAvailable())
+        QTest::keyClick(&Edit, Qt::Key_Z, Ctrl | Shift);
+    QCOMPARE(Edit.Text(), Done);
+    // Setting the text forgets every step.
+    Edit.SetText(QStringLiteral("15"));
+    QVERIFY(!Edit.IsUndoAvailable());
+    QVERIFY(!Edit.IsRedoAvailable());
+}
+
+void TEditTest::LongLineIsLaidOutNearTheCaretOnly_data()
+{
+    // The caret after the keys, from the start, the middle (just after a
+    // space in spaced digits) and the end of a line of a million digits.
+    QTest::addColumn<bool>("Spaced");
+    QTest::addColumn<TKeys>("Keys");
+    QTest::addColumn<QList<qsizetype>>("After");
+    const TKeys Typing{{Qt::Key_A}, {Qt::Key_B}, {Qt::Key_Backspace}};
+    const TKeys Arrows{{Qt::Key_Left}, {Qt::Key_Up}, {Qt::Key_Down}, {Qt::Key_Right, Shift}};
+    const TKeys WordBack{{Qt::Key_Left, Ctrl}};
+    QTest::newRow("typing in spaced digits") << true << Typing << QList<qsizetype>{1, 500001, 1000001};
+    QTest::newRow("typing in unbroken digits") << false << Typing << QList<qsizetype>{1, 500001, 1000001};
+    QTest::newRow("arrows in spaced digits") << true << Arrows << QList<qsizetype>{2, 500000, 1000000};
+    QTest::newRow("arrows in unbroken digits") << false << Arrows << QList<qsizetype>{2, 500000, 1000000};
+    QTest::newRow("Ctrl+Left in spaced digits") << true << WordBack << QList<qsizetype>{0, 499992, 999992};
+    QTest::newRow("Ctrl+Left over a million digits") << false << WordBack << QList<qsizetype>{0, 0, 0};
+    QTest::newRow("Delete in unbroken digits")
+        << false << TKeys{{Qt::Key_Delete}} << QList<qsizetype>{0, 500000, 1000000};
+    QTest::newRow("End and Home") << true << TKeys{{Qt::Key_End}, {Qt::Key_Home}} << QList<qsizetype>{0, 0, 0};
+}
+
+void TEditTest::LongLineIsLaidOutNearTheCaretOnly()
+{
+    QFETCH(bool, Spaced);
+    QFETCH(TKeys, Keys);
+    QFETCH(QList<qsizetype>, After);
+    constexpr qsizetype Size = 1000000;
+    // However long the line, the box lays out a few hundred characters
+    // around the caret: a few thousand would be the whole line's cost again.
+    constexpr qsizetype MostLaidOut = 4096;
+    TEdit Edit;
+    Edit.resize(BoxSize);
+    const QString Line = Digits(Size, Spaced);
+    const qsizetype Carets[] = {0, Size / 2, Size};
+    for (int Place = 0; Place < 3; ++Place) {
+        Edit.SetText(Line);
+        Edit.SetCursorPosition(Carets[Place]);
+        Press(&Edit, Keys);
+        QCOMPARE(Edit.CursorPosition(), After[Place]);
+        QVERIFY(Edit.LaidOutStart() <= Edit.CursorPosition());
+        QVERIFY(Edit.LaidOutEnd() >= Edit.CursorPosition());
+        QVERIFY2(Edit.LaidOutEnd() - Edit.LaidOutStart() <= MostLaidOut,
+                 qPrintable(QStringLiteral("%1 characters laid out").arg(Edit.LaidOutEnd() - Edit.LaidOutStart())));
+        // The caret shows inside the box.
+        const QRect Caret2 = Edit.CursorRect();
+        QVERIFY(Edit.rect().contains(Caret2.center()));
+    }
+}
+
+void TEditTest::ClipboardKeysCopyCutAndPaste()
+{
+    TEdit Edit;
+    Edit.SetText(QStringLiteral("un deux trois"));
+    Edit.SetSelection(3, 4);
+    QTest::keyClick(&Edit, Qt::Key_C, Ctrl);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("deux"));
+    QTest::keyClick(&Edit, Qt::Key_X, Ctrl);
+    QCOMPARE(Edit.Text(), QStringLiteral("un  trois"));
+    QCOMPARE(Edit.CursorPosition(), 3);
+    Edit.SetCursorPosition(Edit.Length());
+    QTest::keyClick(&Edit, Qt::Key_V, Ctrl);
+    QCOMPARE(Edit.Text(), QStringLiteral("un  troisdeux"));
+    // A pasted line break stays in the text, shown as a space.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1\n2"));
+    Edit.SelectAll();
+    QTest::keyClick(&Edit, Qt::Key_V, Ctrl);
+    QCOMPARE(Edit.Text(), QStringLiteral("1\n2"));
+}
+
+void TEditTest::MouseClicksPlaceSelectAndSelectAll()
+{
+    TEdit Edit;
+    Edit.resize(BoxSize);
+    Edit.SetText(QStringLiteral("un deux trois"));
+    Edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Edit));
+    const QRect Deux = Edit.CharacterRect(4);
+    QVERIFY(!Deux.isEmpty());
+    QTest::mouseClick(&Edit, Qt::LeftButton, Qt::NoModifier, QPoint(Deux.left() + 1, Deux.center().y()));
+    QCOMPARE(Edit.CursorPosition(), 4);
+    QVERIFY(!Edit.HasSelectedText());
+    QTest::mouseClick(&Edit, Qt::LeftButton, Shift, QPoint(2, Deux.center().y()));
+    QCOMPARE(Edit.SelectedText(), QStringLiteral("un d"));
+    QTest::mouseDClick(&Edit, Qt::LeftButton, Qt::NoModifier, Deux.center());
+    QCOMPARE(Edit.SelectedText(), QStringLiteral("deux"));
+    // A third click soon after the double one selects the whole line.
+    QTest::mousePress(&Edit, Qt::LeftButton, Qt::NoModifier, Deux.center());
+    QCOMPARE(Edit.SelectedText(), Edit.Text());
+}
+
+void TEditTest::ScreenReaderReadsAndEdits()
+{
+    TEdit Edit;
+    Edit.resize(BoxSize);
+    Edit.setAccessibleName(QStringLiteral("Nombre"));
+    const QString Line = Digits(100000, true);
+    Edit.SetText(Line);
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(&Edit);
+    QVERIFY(Accessible != nullptr);
+    QCOMPARE(Accessible->role(), QAccessible::EditableText);
+    QCOMPARE(Accessible->text(QAccessible::Name), QStringLiteral("Nombre"));
+    QVERIFY(Accessible->state().editable);
+    QVERIFY(!Accessible->state().multiLine);
+    QAccessibleTextInterface* Text = Accessible->textInterface();
+    QAccessibleEditableTextInterface* Edits = Accessible->editableTextInterface();
+    QVERIFY(Text != nullptr && Edits != nullptr);
+    QCOMPARE(Text->characterCount(), Line.size());
+    QCOMPARE(Text->cursorPosition(), Line.size());
+    // A word deep inside the line, and the words on either side of it.
+    int Start = 0;
+    int End = 0;
+    QCOMPARE(Text->textAtOffset(50003, QAccessible::WordBoundary, &Start, &End), QStringLiteral("7777777"));
+    QCOMPARE(Start, 50000);
+    QCOMPARE(End, 50007);
+    QCOMPARE(Text->textAfterOffset(50003, QAccessible::WordBoundary, &Start, &End), QStringLiteral(" "));
+    QCOMPARE(Start, 50007);
+    QCOMPARE(Text->textBeforeOffset(50000, QAccessible::WordBoundary, &Start, &End), QStringLiteral(" "));
+    QCOMPARE(Start, 49999);
+    QCOMPARE(Text->textAtOffset(3, QAccessible::LineBoundary, &Start, &End), Line);
+    Text->setCursorPosition(40000);
+    QCOMPARE(Edit.CursorPosition(), 40000);
+    QVERIFY(!Text->characterRect(40000).isEmpty());
+    Text->setSelection(0, 10, 20);
+    QCOMPARE(Edit.SelectedText(), Line.mid(10, 10));
+
+    TReaderListens Listening(&Edit);
+    Edit.SetText(QStringLiteral("12"));
+    Edits->insertText(1, QStringLiteral("ab"));
+    Edits->deleteText(0, 1);
+    Edits->replaceText(0, 1, QStringLiteral("x"));
+    QCOMPARE(Edit.Text(), QStringLiteral("xb2"));
+    const QStringList Told{QStringLiteral("update 0 \"%1\" \"12\"").arg(Line), QStringLiteral("insert 1 \"ab\""),
+                           QStringLiteral("remove 0 \"1\""), QStringLiteral("update 0 \"a\" \"x\"")};
+    QCOMPARE(Heard, Told);
+    // Each edit of the reader is an undo step of its own.
+    Edit.Undo();
+    QCOMPARE(Edit.Text(), QStringLiteral("ab2"));
+    Edit.Undo();
+    QCOMPARE(Edit.Text(), QStringLiteral("1ab2"));
+}
+
+void TEditTest::InputMethodComposesAndCommits()
+{
+    TEdit Edit;
+    Edit.resize(BoxSize);
+    Edit.SetText(Digits(100000, false));
+    Edit.SetCursorPosition(50000);
+    {
+        QInputMethodEvent Compose(QStringLiteral("e\u0302"), {{QInputMethodEvent::Cursor, 2, 1, QVariant()}});
+        QApplication::sendEvent(&Edit, &Compose);
+    }
+    // Composing changes nothing of the text yet.
+    QCOMPARE(Edit.Length(), 100000);
+    QCOMPARE(Edit.CursorPosition(), 50000);
+    // The input method sees the text near the caret only.
+    const QString Around = Edit.inputMethodQuery(Qt::ImSurroundingText).toString();
+    const int At = Edit.inputMethodQuery(Qt::ImCursorPosition).toInt();
+    QVERIFY(Around.size() < 10000);
+    QCOMPARE(Around.mid(At), Edit.TextRange(50000, 50000 + Around.size() - At));
+    {
+        QInputMethodEvent Commit;
+        Commit.setCommitString(QStringLiteral("\u00EA"));
+        QApplication::sendEvent(&Edit, &Commit);
+    }
+    QCOMPARE(Edit.TextRange(49999, 50002), QStringLiteral("7\u00EA7"));
+    QCOMPARE(Edit.CursorPosition(), 50001);
+    // A commit that replaces the character before the caret.
+    {
+        QInputMethodEvent Replace;
+        Replace.setCommitString(QStringLiteral("\u00E9"), -1, 1);
+        QApplication::sendEvent(&Edit, &Replace);
+    }
+    QCOMPARE(Edit.TextRange(49999, 50002), QStringLiteral("7\u00E97"));
+    QCOMPARE(Edit.Length(), 100001);
+}
+
+void TEditTest::FormDescriptionSetsTheText()
+{
+    // A form description sets the text by its property's name.
+    TEdit Edit;
+    QVERIFY(Edit.setProperty("text", QStringLiteral("123456789")));
+    QCOMPARE(Edit.Text(), QStringLiteral("123456789"));
+    QCOMPARE(Edit.CursorPosition(), 9);
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication Program(argc, argv);
+    Program.Initialize();
+    TEditTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "edit_test.moc"

@@ -1,0 +1,215 @@
+#include "editboundaries.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+
+// How far around a position a grapheme, a word and a sentence are looked
+// for, in code units.
+constexpr qsizetype GraphemeReach = 64;
+constexpr qsizetype WordReach = 512;
+constexpr qsizetype SentenceReach = 4096;
+
+// What the word moves make of a character.
+enum class TClass { Word, Space, Separator };
+
+// The punctuation Qt's layout treats as a word of its own.
+constexpr bool IsWordSeparator(QChar Character)
+{
+    switch (Character.unicode()) {
+    case u'.':
+    case u',':
+    case u'?':
+    case u'!':
+    case u'@':
+    case u'#':
+    case u'$':
+    case u':':
+    case u';':
+    case u'-':
+    case u'<':
+    case u'>':
+    case u'[':
+    case u']':
+    case u'(':
+    case u')':
+    case u'{':
+    case u'}':
+    case u'=':
+    case u'/':
+    case u'+':
+    case u'%':
+    case u'&':
+    case u'^':
+    case u'*':
+    case u'\'':
+    case u'"':
+    case u'`':
+    case u'~':
+    case u'|':
+    case u'\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The classes of the ASCII characters, looked up rather than worked out:
+// a word move over a million digits looks at each of them.
+struct TAsciiClasses {
+    TClass Of[128];
+    constexpr TAsciiClasses()
+        : Of()
+    {
+        for (char16_t Code = 0; Code < 128; ++Code) {
+            const QChar Character(Code);
+            Of[Code] = Code < 0x21 ? TClass::Space : IsWordSeparator(Character) ? TClass::Separator : TClass::Word;
+        }
+    }
+};
+
+TClass ClassOf(QChar Character)
+{
+    static constexpr TAsciiClasses Ascii;
+    if (Character.unicode() < 128)
+        return Ascii.Of[Character.unicode()];
+    if (IsBoxSpace(Character))
+        return TClass::Space;
+    return IsWordSeparator(Character) ? TClass::Separator : TClass::Word;
+}
+
+// The text from Start to End as the box shows it, for a boundary finder.
+QString ShownSlice(QStringView Text, qsizetype Start, qsizetype End)
+{
+    QString Slice = Text.sliced(Start, End - Start).toString();
+    for (QChar& Character : Slice)
+        Character = ShownCharacter(Character);
+    return Slice;
+}
+
+// The next (Forward) or previous end of a grapheme cluster from Position,
+// looked for within GraphemeReach of it.
+qsizetype GraphemeEdge(QStringView Text, qsizetype Position, bool Forward)
+{
+    const qsizetype Start = std::max<qsizetype>(0, Position - GraphemeReach);
+    const qsizetype End = std::min(Text.size(), Position + GraphemeReach);
+    const QString Slice = ShownSlice(Text, Start, End);
+    QTextBoundaryFinder Finder(QTextBoundaryFinder::Grapheme, Slice);
+    Finder.setPosition(Position - Start);
+    const qsizetype Edge = Forward ? Finder.toNextBoundary() : Finder.toPreviousBoundary();
+    if (Edge < 0)
+        return Forward ? End : Start;
+    return Start + Edge;
+}
+
+} // namespace
+
+bool IsBoxSpace(QChar Character)
+{
+    const char16_t Code = Character.unicode();
+    return Code < 0x20 || Code == QChar::LineSeparator || Code == QChar::ParagraphSeparator ||
+        Code == QChar::ObjectReplacementCharacter || Character.isSpace();
+}
+
+QChar ShownCharacter(QChar Character)
+{
+    const char16_t Code = Character.unicode();
+    if ((Code < 0x20 && Code != u'\t') || Code == QChar::LineSeparator || Code == QChar::ParagraphSeparator ||
+        Code == QChar::ObjectReplacementCharacter)
+        return QChar(u' ');
+    return Character;
+}
+
+qsizetype NextCharacter(QStringView Text, qsizetype Position)
+{
+    const qsizetype Size = Text.size();
+    if (Position >= Size)
+        return Size;
+    // Plain ASCII followed by a character below the combining marks ends
+    // its cluster: no search needed.
+    if (Text[Position].unicode() < 0x80 && (Position + 1 == Size || Text[Position + 1].unicode() < 0x300))
+        return Position + 1;
+    return GraphemeEdge(Text, Position, true);
+}
+
+qsizetype PreviousCharacter(QStringView Text, qsizetype Position)
+{
+    if (Position <= 0)
+        return 0;
+    if (Text[Position - 1].unicode() < 0x80 && (Position == 1 || Text[Position - 2].unicode() < 0x80))
+        return Position - 1;
+    return GraphemeEdge(Text, Position, false);
+}
+
+qsizetype PreviousCodePoint(QStringView Text, qsizetype Position)
+{
+    if (Position <= 0)
+        return 0;
+    if (Position >= 2 && Text[Position - 1].isLowSurrogate() && Text[Position - 2].isHighSurrogate())
+        return Position - 2;
+    return Position - 1;
+}
+
+qsizetype NextWord(QStringView Text, qsizetype Position)
+{
+    const qsizetype Size = Text.size();
+    if (Position < 0 || Position >= Size)
+        return Position;
+    // Invariant of each loop: every character from the start position up
+    // to Position is of the class the loop crosses.
+    if (ClassOf(Text[Position]) == TClass::Separator) {
+        ++Position;
+        while (Position < Size && ClassOf(Text[Position]) == TClass::Separator)
+            ++Position;
+    } else {
+        while (Position < Size && ClassOf(Text[Position]) == TClass::Word)
+            ++Position;
+    }
+    while (Position < Size && ClassOf(Text[Position]) == TClass::Space)
+        ++Position;
+    return Position;
+}
+
+qsizetype PreviousWord(QStringView Text, qsizetype Position)
+{
+    if (Position <= 0 || Position > Text.size())
+        return Position;
+    // Invariant as in NextWord, leftwards.
+    while (Position > 0 && ClassOf(Text[Position - 1]) == TClass::Space)
+        --Position;
+    if (Position > 0 && ClassOf(Text[Position - 1]) == TClass::Separator) {
+        --Position;
+        while (Position > 0 && ClassOf(Text[Position - 1]) == TClass::Separator)
+            --Position;
+    } else {
+        while (Position > 0 && ClassOf(Text[Position - 1]) == TClass::Word)
+            --Position;
+    }
+    return Position;
+}
+
+TTextPiece PieceAt(QStringView Text, qsizetype Position, QTextBoundaryFinder::BoundaryType Type)
+{
+    const qsizetype Size = Text.size();
+    if (Size == 0)
+        return {};
+    Position = std::clamp<qsizetype>(Position, 0, Size - 1);
+    const qsizetype Reach = Type == QTextBoundaryFinder::Sentence ? SentenceReach
+        : Type == QTextBoundaryFinder::Word                       ? WordReach
+                                                                  : GraphemeReach;
+    const qsizetype Start = std::max<qsizetype>(0, Position - Reach);
+    const qsizetype End = std::min(Size, Position + Reach);
+    const QString Slice = ShownSlice(Text, Start, End);
+    QTextBoundaryFinder Finder(Type, Slice);
+    Finder.setPosition(Position - Start);
+    qsizetype From = Finder.isAtBoundary() ? Position - Start : Finder.toPreviousBoundary();
+    Finder.setPosition(Position - Start);
+    qsizetype To = Finder.toNextBoundary();
+    if (From < 0)
+        From = 0;
+    if (To < 0)
+        To = Slice.size();
+    return {Start + From, Start + To};
+}

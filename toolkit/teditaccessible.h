@@ -1,0 +1,57 @@
+// What a screen reader learns of the input box (TEdit): as of Qt's own
+// one-line box, an editable text without the multi-line state, named by
+// its accessible name, with its text, caret, selection and edits. A word
+// or a sentence is looked for near the offset asked about only.
+#pragma once
+
+#include <QAccessibleWidget>
+
+class TEdit;
+
+class TEditAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface {
+public:
+    // Describes Edit, which must outlive nothing of it: Qt drops the
+    // description with the widget.
+    explicit TEditAccessible(TEdit* Edit);
+
+    void* interface_cast(QAccessible::InterfaceType Type) override;
+    QAccessible::State state() const override;
+    // The value is the whole text; setting it replaces the whole text as
+    // one undo step.
+    QString text(QAccessible::Text Kind) const override;
+    void setText(QAccessible::Text Kind, const QString& Text) override;
+
+    // The text interface, in offsets of the box's text (UTF-16 code units).
+    void selection(int SelectionIndex, int* StartOffset, int* EndOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int StartOffset, int EndOffset) override;
+    void removeSelection(int SelectionIndex) override;
+    void setSelection(int SelectionIndex, int StartOffset, int EndOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int Position) override;
+    QString text(int StartOffset, int EndOffset) const override;
+    QString textBeforeOffset(int Offset, QAccessible::TextBoundaryType BoundaryType, int* StartOffset,
+                             int* EndOffset) const override;
+    QString textAfterOffset(int Offset, QAccessible::TextBoundaryType BoundaryType, int* StartOffset,
+                            int* EndOffset) const override;
+    QString textAtOffset(int Offset, QAccessible::TextBoundaryType BoundaryType, int* StartOffset,
+                         int* EndOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int Offset) const override;
+    int offsetAtPoint(const QPoint& Point) const override;
+    void scrollToSubstring(int StartIndex, int EndIndex) override;
+    QString attributes(int Offset, int* StartOffset, int* EndOffset) const override;
+
+    // The editable text interface: each call is one undo step.
+    void deleteText(int StartOffset, int EndOffset) override;
+    void insertText(int Offset, const QString& Text) override;
+    void replaceText(int StartOffset, int EndOffset, const QString& Text) override;
+
+private:
+    TEdit* Edit() const;
+    // The piece of BoundaryType holding Offset, as [Start, End); the whole
+    // text for a line, a paragraph or no boundary.
+    void PieceAt(int Offset, QAccessible::TextBoundaryType BoundaryType, int* Start, int* End) const;
+};
