@@ -15,14 +15,19 @@
 //
 // Stage 1 multiplies the start point by the product of every prime power
 // up to B1 (EcmLargeB1, or EcmSmallB1 for the small N where a smaller bound
-// finds the primes sooner), by one Montgomery ladder over that product's bits. The start
-// point is normalised to Z = 1, which saves a product in each of the
-// ladder's additions.
+// finds the primes sooner). On Suyama's curves it runs one Montgomery
+// ladder over that product's bits, 10 products a bit, from the start point
+// normalised to Z = 1. The curves of torsion Z/12 have a rational start
+// point on their Edwards form x^2 + y^2 = 1 + d x^2 y^2, where stage 1 runs
+// in extended coordinates by a signed window over the same product: about
+// 8.3 products a bit, in steps that depend on each other less; its result
+// goes back to the Montgomery form for stage 2.
 //
 // Stage 2 looks for one more prime q in (B1, EcmB2]: with q = m * EcmD
 // +- j, the point [q]P is the identity modulo p exactly when [m * EcmD]P and
 // [j]P have the same x modulo p. The baby points [j]P and the giant points
-// [m * EcmD]P are all normalised to Z = 1 by one batched inversion, so each
+// [m * EcmD]P come in four independent chains of differential additions,
+// and are all normalised to Z = 1 by one batched inversion, so each
 // pair costs one product, x(mD) - x(j), multiplied into one of four
 // accumulators that the processor works on side by side.
 //
