@@ -398,10 +398,11 @@ template <class TField> TCachedPoint Cache(const TField& F, const TPointExtended
     return TCachedPoint{P.X, P.Y, P.Z, F.Mul(D, P.T)};
 }
 
-// [Stage1Scalar of TField::B1]P on the Edwards curve of D, by the steps of
-// its EdwardsChain, from the table of the odd multiples of P and their
-// negatives. The result's T is not set.
-template <class TField> TPointExtended MultiplyStage1Edwards(const TField& F, const TPointExtended& P, std::uint64_t D)
+// The table of the odd multiples [1]P ... [2 EdwardsOddMultiples - 1]P on
+// the Edwards curve of D, then their negatives.
+template <class TField>
+std::array<TCachedPoint, 2 * EdwardsOddMultiples> OddMultiples(const TField& F, const TPointExtended& P,
+                                                               std::uint64_t D)
 {
     std::array<TCachedPoint, 2 * EdwardsOddMultiples> Table{};
     Table[0] = Cache(F, P, D);
@@ -415,19 +416,37 @@ template <class TField> TPointExtended MultiplyStage1Edwards(const TField& F, co
         const TCachedPoint& Q = Table[I];
         Table[EdwardsOddMultiples + I] = TCachedPoint{F.Sub(0, Q.X), Q.Y, Q.Z, F.Sub(0, Q.DT)};
     }
+    return Table;
+}
+
+// [Stage1Scalar of TField::B1]P for each point P of Points, on the Edwards
+// curve of the matching D, in place, by the steps of EdwardsChain; the
+// curves go step by step side by side, so that the processor overlaps
+// their products. The results' T are not set.
+template <std::size_t Lanes, class TField>
+void MultiplyStage1Edwards(const TField& F, std::array<TPointExtended, Lanes>& Points,
+                           const std::array<std::uint64_t, Lanes>& D)
+{
+    std::array<std::array<TCachedPoint, 2 * EdwardsOddMultiples>, Lanes> Tables{};
+    for (std::size_t L = 0; L < Lanes; ++L)
+        Tables[L] = OddMultiples(F, Points[L], D[L]);
 
     constexpr const TEdwardsChain& Chain = EdwardsChain<TField::B1>;
-    const TCachedPoint& First = Table[Chain.First];
-    TPointExtended Q{First.X, First.Y, First.Z, 0};
+    for (std::size_t L = 0; L < Lanes; ++L) {
+        const TCachedPoint& First = Tables[L][Chain.First];
+        Points[L] = TPointExtended{First.X, First.Y, First.Z, 0};
+    }
     for (std::size_t S = 0; S < Chain.Count; ++S) {
         // Every doubling but the last, which sets T for the addition.
         for (std::uint16_t I = 1; I < Chain.Steps[S].Doublings; ++I)
-            Q = DoubleEdwards<false>(F, Q);
-        Q = AddEdwards<false>(F, DoubleEdwards<true>(F, Q), Table[Chain.Steps[S].Entry]);
+            for (TPointExtended& Q : Points)
+                Q = DoubleEdwards<false>(F, Q);
+        for (std::size_t L = 0; L < Lanes; ++L)
+            Points[L] = AddEdwards<false>(F, DoubleEdwards<true>(F, Points[L]), Tables[L][Chain.Steps[S].Entry]);
     }
     for (std::uint16_t I = 0; I < Chain.Trailing; ++I)
-        Q = DoubleEdwards<false>(F, Q);
-    return Q;
+        for (TPointExtended& Q : Points)
+            Q = DoubleEdwards<false>(F, Q);
 }
 
 // The gcd of A and N, and when it is 1 the inverse of A modulo N, by the
@@ -627,26 +646,65 @@ std::uint64_t SetUpTorsionCurve(const TField& F, const TRationalCurve& Curve, TT
     return 1;
 }
 
+// The point (X : Y : Z) of an Edwards curve on its Montgomery form:
+// (Z + Y : Z - Y); the identity (0 : 1 : 1) goes to (2 : 0).
+template <class TField> TPointXZ MontgomeryOf(const TField& F, const TPointExtended& P)
+{
+    return TPointXZ{F.Add(P.Z, P.Y), F.Sub(P.Z, P.Y)};
+}
+
 // Stage 1 of a curve of torsion Z/12 on its Edwards curve, whose
 // (X : Y : Z) is (Z + Y : Z - Y) on the Montgomery form: the identity
 // (0 : 1 : 1) goes to (2 : 0).
 template <class TField> TPointXZ TorsionStageOne(const TField& F, const TTorsionStart& Curve)
 {
-    const TPointExtended Q = MultiplyStage1Edwards(F, Curve.Start, Curve.D);
-    return TPointXZ{F.Add(Q.Z, Q.Y), F.Sub(Q.Z, Q.Y)};
+    std::array<TPointExtended, 1> Q{Curve.Start};
+    MultiplyStage1Edwards(F, Q, std::array<std::uint64_t, 1>{Curve.D});
+    return MontgomeryOf(F, Q[0]);
 }
 
-// EcmTorsionCurve for the field F.
-template <class TField> std::uint64_t RunTorsionCurve(const TField& F, const TRationalCurve& Curve)
+// Curves First ... First + Lanes - 1 of EcmTorsionCurves, stage 1 of all
+// side by side, then stage 2 of each in turn: the divisor of the first
+// stage to find one, stage 1 of every curve before stage 2 of any; or 0.
+template <std::size_t Lanes, class TField> std::uint64_t RunTorsionCurves(const TField& F, std::size_t First)
 {
     const std::uint64_t N = F.M.Modulus();
-    TTorsionStart Start{};
-    if (const std::uint64_t G = SetUpTorsionCurve(F, Curve, Start); G != 1)
-        return ProperDivisor(G, N);
-    const TPointXZ P = TorsionStageOne(F, Start);
-    if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1)
-        return G == N ? Stage1OnePrimeAtATime(F, Start.StartX, Start.A24) : G;
-    return RunStageTwo(F, P, Start.A24);
+    std::array<TTorsionStart, Lanes> Starts{};
+    for (std::size_t L = 0; L < Lanes; ++L) {
+        if (const std::uint64_t G = SetUpTorsionCurve(F, EcmTorsionCurves[First + L], Starts[L]); G != 1) {
+            // An inversion failed: the curves one by one, which is rare.
+            if constexpr (Lanes == 1) {
+                return ProperDivisor(G, N);
+            } else {
+                for (std::size_t K = 0; K < Lanes; ++K)
+                    if (const std::uint64_t Divisor = RunTorsionCurves<1>(F, First + K))
+                        return Divisor;
+                return 0;
+            }
+        }
+    }
+    std::array<TPointExtended, Lanes> Points{};
+    std::array<std::uint64_t, Lanes> D{};
+    for (std::size_t L = 0; L < Lanes; ++L) {
+        Points[L] = Starts[L].Start;
+        D[L] = Starts[L].D;
+    }
+    MultiplyStage1Edwards(F, Points, D);
+    std::array<bool, Lanes> Done{};
+    for (std::size_t L = 0; L < Lanes; ++L) {
+        if (const std::uint64_t G = GcdOdd(MontgomeryOf(F, Points[L]).Z, N); G != 1) {
+            if (G != N)
+                return G;
+            if (const std::uint64_t Divisor = Stage1OnePrimeAtATime(F, Starts[L].StartX, Starts[L].A24))
+                return Divisor;
+            Done[L] = true;
+        }
+    }
+    for (std::size_t L = 0; L < Lanes; ++L)
+        if (!Done[L])
+            if (const std::uint64_t Divisor = RunStageTwo(F, MontgomeryOf(F, Points[L]), Starts[L].A24))
+                return Divisor;
+    return 0;
 }
 
 template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24)
@@ -753,7 +811,13 @@ template <class TRun> std::uint64_t WithCurveField(const TMontgomery& M, const T
 std::uint64_t EcmTorsionCurve(const TMontgomery& M, std::size_t Index)
 {
     assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Index < EcmTorsionCurves.size());
-    return WithCurveField(M, [&](const auto& F) { return RunTorsionCurve(F, EcmTorsionCurves[Index]); });
+    return WithCurveField(M, [&](const auto& F) { return RunTorsionCurves<1>(F, Index); });
+}
+
+std::uint64_t EcmTorsionCurvePair(const TMontgomery& M, std::size_t First)
+{
+    assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && First + 1 < EcmTorsionCurves.size());
+    return WithCurveField(M, [&](const auto& F) { return RunTorsionCurves<2>(F, First); });
 }
 
 std::uint64_t EcmTorsionStageOneX(const TMontgomery& M, std::size_t Index, bool OnEdwards)

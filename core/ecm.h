@@ -70,6 +70,15 @@ inline constexpr std::array<TRationalCurve, 19> EcmTorsionCurves{{
 // with 1 < G < N, or 0 when the curve found none.
 std::uint64_t EcmTorsionCurve(const TMontgomery& M, std::size_t Index);
 
+// Runs curves First and First + 1 of EcmTorsionCurves (First + 1 below its
+// size) on the odd composite N that M works modulo, as EcmTorsionCurve
+// would one after the other, but stage 1 of both side by side, which the
+// processor overlaps: nearly twice the work in much less than twice the
+// time. Stage 1 of both comes before stage 2 of either. Returns the
+// divisor G of N with 1 < G < N of the first stage to find one, or 0 when
+// neither curve finds one.
+std::uint64_t EcmTorsionCurvePair(const TMontgomery& M, std::size_t First);
+
 // The x, in [0, N), of the point that stage 1 of curve Index of
 // EcmTorsionCurves leaves on the Montgomery form, worked out on the Edwards
 // curve when OnEdwards, else by the Montgomery ladder from the start x: the

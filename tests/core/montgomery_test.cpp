@@ -130,6 +130,20 @@ TEST_P(FactorSearchTest, TorsionCurvesYieldOnlyTheFactors)
     EXPECT_TRUE(Split);
 }
 
+// A pair of torsion curves finds a factor exactly when one of its two
+// curves does alone, and only one of the two primes.
+TEST_P(FactorSearchTest, TorsionPairsFindWhatTheirCurvesFind)
+{
+    const std::uint64_t P = GetParam().P;
+    const std::uint64_t Q = GetParam().Q;
+    const TMontgomery M(P * Q);
+    for (std::size_t I = 0; I + 1 < EcmTorsionCurves.size(); ++I) {
+        const std::uint64_t G = EcmTorsionCurvePair(M, I);
+        ASSERT_TRUE(G == 0 || G == P || G == Q) << I << ": " << G;
+        EXPECT_EQ(G != 0, EcmTorsionCurve(M, I) != 0 || EcmTorsionCurve(M, I + 1) != 0) << I;
+    }
+}
+
 const TSplitCase SplitCases[] = {
     // N below 2^63, where the curves add without a wrap test.
     {"TwoPrimesNearTwoPow31", 2147483647, 2147483659},
