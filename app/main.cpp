@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parentconsole.h"
 #include "app/tcommandline.h"
 #include "toolkit/tapplication.h"
 #include "ui/tform1.h"
@@ -26,13 +27,6 @@ QStringList ArgumentsOf(int Argc, char** Argv)
     return Arguments;
 }
 
-// Writes Text to Stream in UTF-8, at once.
-void Write(std::FILE* Stream, const QString& Text)
-{
-    std::fputs(Text.toUtf8().constData(), Stream);
-    std::fflush(Stream);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -45,10 +39,12 @@ int main(int argc, char* argv[])
     switch (Outcome.Action) {
     case TCommandLineAction::ShowHelp:
     case TCommandLineAction::ShowVersion:
-        Write(stdout, Outcome.Text);
+        AttachParentConsole();
+        WriteText(stdout, Outcome.Text);
         return EXIT_SUCCESS;
     case TCommandLineAction::Fail:
-        Write(stderr, Outcome.Text);
+        AttachParentConsole();
+        WriteText(stderr, Outcome.Text);
         return EXIT_FAILURE;
     case TCommandLineAction::Run:
         break;

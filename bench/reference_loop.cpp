@@ -1,8 +1,10 @@
 #include "reference_loop.h"
 
+#include "core/inline.h"
+
 // Kept out of line so that its loop can be read in the disassembly, and so
 // that the caller's constants cannot be folded into it.
-[[gnu::noinline]] std::uint32_t DependentAddLoop(std::uint64_t Steps, std::uint32_t X, std::uint32_t Stride)
+QUADRANE_NOINLINE std::uint32_t DependentAddLoop(std::uint64_t Steps, std::uint32_t X, std::uint32_t Stride)
 {
     // Invariant: after I iterations X = X0 + I * Stride (mod 2^32). The
     // empty asm claims to change X, so the compiler must perform every

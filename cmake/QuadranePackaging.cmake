@@ -51,7 +51,8 @@ if(NOT QUADRANE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
 else()
     # Qt's resource compiler stamps each resource with SOURCE_DATE_EPOCH
     # when it is set, and with the file's time otherwise.
-    set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "env SOURCE_DATE_EPOCH=${QUADRANE_SOURCE_DATE_EPOCH}")
+    set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
+        "\"${CMAKE_COMMAND}\" -E env SOURCE_DATE_EPOCH=${QUADRANE_SOURCE_DATE_EPOCH}")
 endif()
 # Read by cpack for each package it builds; it sets SOURCE_DATE_EPOCH for
 # cpack's own archive timestamps.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <numeric>
 
+#include "inline.h"
 #include "smallprimes.h"
 
 // Curves are Montgomery curves B y^2 = x^3 + A x^2 + x, in Suyama's family
@@ -180,8 +181,7 @@ constexpr auto EcmPairs = [] {
 static_assert(EcmPairs<EcmLargeB1>.back().Giant == EcmBabyCount + EcmGiantSteps - 1);
 
 // 2P on the curve of A24.
-template <class TField>
-[[gnu::always_inline]] inline TPointXZ Double(const TField& F, const TPointXZ& P, std::uint64_t A24)
+template <class TField> QUADRANE_ALWAYS_INLINE TPointXZ Double(const TField& F, const TPointXZ& P, std::uint64_t A24)
 {
     const std::uint64_t Sum = F.Add(P.X, P.Z);
     const std::uint64_t Difference = F.Sub(P.X, P.Z);
@@ -193,7 +193,7 @@ template <class TField>
 
 // P + Q, given Base = P - Q.
 template <class TField>
-[[gnu::always_inline]] inline TPointXZ Add(const TField& F, const TPointXZ& P, const TPointXZ& Q, const TPointXZ& Base)
+QUADRANE_ALWAYS_INLINE TPointXZ Add(const TField& F, const TPointXZ& P, const TPointXZ& Q, const TPointXZ& Base)
 {
     const std::uint64_t U = F.Mul(F.Sub(P.X, P.Z), F.Add(Q.X, Q.Z));
     const std::uint64_t V = F.Mul(F.Add(P.X, P.Z), F.Sub(Q.X, Q.Z));
@@ -204,8 +204,8 @@ template <class TField>
 
 // P + Q, given P - Q = (BaseX : 1).
 template <class TField>
-[[gnu::always_inline]] inline TPointXZ AddNormalBase(const TField& F, const TPointXZ& P, const TPointXZ& Q,
-                                                     std::uint64_t BaseX)
+QUADRANE_ALWAYS_INLINE TPointXZ AddNormalBase(const TField& F, const TPointXZ& P, const TPointXZ& Q,
+                                              std::uint64_t BaseX)
 {
     const std::uint64_t U = F.Mul(F.Sub(P.X, P.Z), F.Add(Q.X, Q.Z));
     const std::uint64_t V = F.Mul(F.Add(P.X, P.Z), F.Sub(Q.X, Q.Z));

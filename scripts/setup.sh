@@ -6,6 +6,11 @@
 #   scripts/setup.sh          what the program needs to build and run
 #   scripts/setup.sh --test   the above, plus the tools the test command uses
 #   scripts/setup.sh --bench  the above, plus Google Benchmark and PARI
+#   scripts/setup.sh --cross    what the program needs, plus the cross
+#                               compilers, qemu-user, mingw-w64 and wine
+#                               of tests/cross/run.sh
+#   scripts/setup.sh --windows  what the program needs, plus what
+#                               scripts/windows.sh needs
 set -euo pipefail
 
 packages=(
@@ -24,11 +29,24 @@ test_packages=(
     dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
 )
 bench_packages=(libbenchmark-dev coreutils libpari-dev)
+# gtest is built for each target from Debian's sources, /usr/src/googletest.
+cross_packages=(
+    googletest
+    g++-i686-linux-gnu g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
+    g++-mingw-w64-x86-64-posix wine wine64
+)
+# dpkg-dev unpacks Debian's Qt source; the host tools are Debian's Qt's.
+windows_packages=(
+    googletest dpkg-dev g++-mingw-w64-x86-64-posix wine wine64
+    xvfb xauth xdotool x11-utils xclip imagemagick
+)
 
 for arg in "$@"; do
     case "$arg" in
         --test) packages+=("${test_packages[@]}") ;;
         --bench) packages+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+        --cross) packages+=("${cross_packages[@]}") ;;
+        --windows) packages+=("${windows_packages[@]}") ;;
         *) echo "setup.sh: unknown option '$arg'" >&2; exit 2 ;;
     esac
 done

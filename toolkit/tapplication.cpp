@@ -1,6 +1,8 @@
 #include "tapplication.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QScopeGuard>
 #include <QScreen>
@@ -42,9 +44,21 @@ const QString MainIconResource = QStringLiteral(":/mainicon.ico");
 // Qt's French catalogue of its own texts, compiled into the toolkit.
 const QString QtFrenchResource = QStringLiteral(":/translations/qtbase_fr.qm");
 
+// The form's font, compiled in only where the system has none of it.
+const QString FormFontResource = QStringLiteral(":/fonts/LiberationSans-Regular.ttf");
+
 const char NoDisplayMessage[] = "quadrane\u00a0: aucun affichage graphique n’est disponible "
                                 "(ni DISPLAY ni WAYLAND_DISPLAY n’est défini).\n";
 const char PlatformFailedMessage[] = "quadrane\u00a0: impossible d’ouvrir l’affichage graphique.\n";
+
+// True where windows go to an X11 or Wayland display, which the
+// environment names and may not name; on Windows and macOS the platform's
+// own display is always there.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+constexpr bool DisplayMayBeMissing = true;
+#else
+constexpr bool DisplayMayBeMissing = false;
+#endif
 
 QtMessageHandler PreviousHandler = nullptr;
 
@@ -144,10 +158,12 @@ void KeepSessionBusFromStarting()
 // PlatformMessageHandler, for Qt's notes and for a display that is named
 // but cannot be reached, and keeps libdbus from starting a session bus.
 // Returns Argc, so that it can run ahead of the QApplication base.
+// The check is made only where DisplayMayBeMissing.
 int& CheckDisplay(int& Argc, char** Argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !DisplayChosenByArguments(Argc, Argv)) {
+    if (DisplayMayBeMissing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !DisplayChosenByArguments(Argc, Argv)) {
         std::fputs(NoDisplayMessage, stderr);
         std::fflush(stderr);
         std::exit(EXIT_FAILURE);
@@ -181,6 +197,8 @@ TApplication::TApplication(int& Argc, char** Argv)
     assert(QtFrenchLoaded);
     if (QtFrenchLoaded)
         installTranslator(&FQtFrench);
+    if (QFile::exists(FormFontResource))
+        QFontDatabase::addApplicationFont(FormFontResource);
     TAccessible::Install();
     TCaretBlink::Install();
     Application = this;

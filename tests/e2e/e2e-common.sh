@@ -22,6 +22,29 @@ cleanup() {
     rm -rf "$scratch"
 }
 
+# Exits with status 1, naming the caller Who in the message, unless every
+# tool named after it is on the PATH.
+require_tools() {
+    local who=$1 tool
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$who: $tool not found" >&2; exit 1; }
+    done
+}
+
+# Writes "Who FAILED: " and the rest of the arguments on standard error,
+# then the last lines of each log of the scratch folder that is not empty,
+# and exits with status 1.
+fail_showing_logs() {
+    local who=$1 log
+    shift
+    echo "$who FAILED: $*" >&2
+    for log in "$scratch"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
+    done
+    exit 1
+}
+
 # Sets python to a Python 3 that has pyatspi (Debian's carries it; a python3
 # earlier on the PATH may not), or exits with status 1, naming the caller
 # Who in the message.

@@ -38,9 +38,7 @@ dpis=("$@")
 [ ${#dpis[@]} -gt 0 ] || dpis=(96 120)
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb openbox xdotool xrdb xwininfo import convert compare; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool not found" >&2; exit 1; }
-done
+require_tools e2e Xvfb openbox xdotool xrdb xwininfo import convert compare
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 
@@ -50,11 +48,7 @@ pids=()
 trap cleanup EXIT
 
 fail() {
-    echo "e2e FAILED: $*" >&2
-    for log in "$scratch"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
+    fail_showing_logs e2e "$@"
 }
 
 # Prints the rows, top to bottom, at which the column x of the image file

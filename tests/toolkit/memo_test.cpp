@@ -1030,7 +1030,10 @@ void TMemoTest::WheelScrollsAsQtsPlainTextBox()
 
 void TMemoTest::CaretBlinksAtTheDesktopsRate()
 {
-    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, QStringLiteral("un deux"));
+    // The caret stands on an empty first line: no glyph lies under it,
+    // whatever the hinting, since the caret is drawn by inverting what is
+    // there.
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 120, QStringLiteral("\nun deux"));
     QVERIFY(Memo);
     QTRY_VERIFY(Memo->hasFocus());
     QStyleHints* Hints = QGuiApplication::styleHints();

@@ -66,8 +66,15 @@ void TRulesTest::DeriveTitleCutsPathAndExtension_data()
                                           << "Prog";
     QTest::newRow("dots in folders do not count") << "/a.b/c.d/Name"
                                                   << "Name";
+#ifdef Q_OS_WIN
+    QTest::newRow("backslash is a separator on Windows") << "/x/A\\B.EXE"
+                                                         << "B";
+    QTest::newRow("drive and backslashes") << "C:\\Program Files\\Quadrane\\QUADRANE.EXE"
+                                           << "Quadrane";
+#else
     QTest::newRow("backslash is no separator here") << "/x/A\\B.EXE"
                                                     << "A\\b";
+#endif
     QTest::newRow("leading dot gives empty") << "/home/u/.hidden"
                                              << "";
     QTest::newRow("trailing slash gives empty") << "/usr/bin/"

@@ -57,6 +57,13 @@ class QMimeData;
 //   Right go as the caret's line runs, by logical steps, in both); a drag
 //   after a double click takes in every word the mouse reaches whole,
 //   where Qt's box snaps to the nearer edge of the word under the mouse.
+// - Qt cuts a line into items of at most 4096 characters, and its layout of
+//   the whole line starts a new row at such a cut when the run of spaces
+//   that ends a row is wider than the row; this box lays out windows that
+//   start at row starts and never meets that cut. Only spaces wider than
+//   the box's width divided by the run's length show it (a run of 39
+//   spaces in a 145-pixel box, with 4-pixel spaces): one row more in Qt's
+//   box.
 class TMemo : public TMemoView {
     Q_OBJECT
     // The whole text, for the form description.
