@@ -817,6 +817,11 @@ void TMemoTest::WordsAreThoseOfQtsCursor_data()
     QTest::newRow("accents and emoji") << QStringLiteral("e\u0301te\u0301 \U0001F600x \u00e0");
     QTest::newRow("lines") << "un\ndeux \n\n trois";
     QTest::newRow("digits") << "10821 11409";
+    // Longer than the first look around the position, shorter than the
+    // widest: the look goes on to the word's edge, either way.
+    QTest::newRow("words and spaces longer than the first look") << QString(300, QLatin1Char('7')) +
+            QString(200, QLatin1Char(' ')) + QStringLiteral("un.") + QString(150, QLatin1Char('-')) +
+            QStringLiteral(" deux");
 }
 
 void TMemoTest::WordsAreThoseOfQtsCursor()

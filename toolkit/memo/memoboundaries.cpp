@@ -134,16 +134,18 @@ int CharacterStep(const QTextDocument* Document, int Position, bool Forward)
     return Block.position() + Window.From + static_cast<int>(Step);
 }
 
-int WordStep(const QTextDocument* Document, int Position, bool Forward)
+namespace {
+
+// How far around a position a word move or a double click looks first: a
+// word that reaches past it has the look go on to PieceReach. Reading
+// fewer characters is what keeps a word key as cheap in a long line as in
+// a short one.
+constexpr int FirstWordReach = 128;
+
+// Where a move by a word from InBlock (in Window's line) goes, as WordStep
+// says, within Window.
+int WordStepIn(const TWindow& Window, int InBlock, bool Forward)
 {
-    const QTextBlock Block = Document->findBlock(Position);
-    assert(Block.isValid());
-    if (Forward && Position >= LineEnd(Block))
-        return std::min(Position + 1, TextLength(Document));
-    if (!Forward && Position == Block.position())
-        return std::max(Position - 1, 0);
-    const TWindow Window = WindowAround(Document, Position, PieceReach);
-    int InBlock = Position - Block.position();
     if (Forward) {
         // The rest of the word, or of the run of separators (a white space
         // is neither), then the white space after it.
@@ -160,18 +162,17 @@ int WordStep(const QTextDocument* Document, int Position, bool Forward)
             --InBlock;
         InBlock = RunStart(Window, InBlock);
     }
-    return Block.position() + InBlock;
+    return InBlock;
 }
 
-std::pair<int, int> WordAt(const QTextDocument* Document, int Position)
+// The word under InBlock, from the line's start, as WordAt says, within
+// Window.
+std::pair<int, int> WordAtIn(const TWindow& Window, int InBlock)
 {
-    const TWindow Window = WindowAround(Document, Position, PieceReach);
-    const int BlockStart = Window.Block.position();
-    const int InBlock = Position - BlockStart;
     const int Length = Window.Block.length() - 1;
     // At a line's end after white space or a separator there is no word.
     if (InBlock == Length && InBlock > 0 && !InWord(Window.At(InBlock - 1)))
-        return {Position, Position};
+        return {InBlock, InBlock};
     // The word starts where a move back by a word from the character after
     // Position goes (Position itself at the line's start), and ends at the
     // end of the run that starts there; on white space it is empty.
@@ -187,7 +188,48 @@ std::pair<int, int> WordAt(const QTextDocument* Document, int Position)
     int End = Start;
     if (End < Window.To && !Window.At(End).isSpace())
         End = RunEnd(Window, End);
-    return {BlockStart + Start, BlockStart + End};
+    return {Start, End};
+}
+
+// True when Window was cut short of its line's start at From (Back) or of
+// its line's end at To, so that a look that got there could go on.
+bool CutAt(const TWindow& Window, int InBlock, bool Back)
+{
+    return Back ? InBlock == Window.From && Window.From > 0
+                : InBlock == Window.To && Window.To < Window.Block.length() - 1;
+}
+
+} // namespace
+
+int WordStep(const QTextDocument* Document, int Position, bool Forward)
+{
+    const QTextBlock Block = Document->findBlock(Position);
+    assert(Block.isValid());
+    if (Forward && Position >= LineEnd(Block))
+        return std::min(Position + 1, TextLength(Document));
+    if (!Forward && Position == Block.position())
+        return std::max(Position - 1, 0);
+    const int InBlock = Position - Block.position();
+    // A move that stops inside the first window stops where it would in
+    // the wider one, which holds the same characters around it.
+    const TWindow Near = WindowAround(Document, Position, FirstWordReach);
+    const int Step = WordStepIn(Near, InBlock, Forward);
+    if (!CutAt(Near, Step, !Forward))
+        return Block.position() + Step;
+    return Block.position() + WordStepIn(WindowAround(Document, Position, PieceReach), InBlock, Forward);
+}
+
+std::pair<int, int> WordAt(const QTextDocument* Document, int Position)
+{
+    const TWindow Near = WindowAround(Document, Position, FirstWordReach);
+    const int BlockStart = Near.Block.position();
+    const int InBlock = Position - BlockStart;
+    // As in WordStep: a word inside the first window is the same in the
+    // wider one.
+    std::pair<int, int> Word = WordAtIn(Near, InBlock);
+    if (CutAt(Near, Word.first, true) || CutAt(Near, Word.second, false))
+        Word = WordAtIn(WindowAround(Document, Position, PieceReach), InBlock);
+    return {BlockStart + Word.first, BlockStart + Word.second};
 }
 
 std::pair<int, int> PieceAt(const QTextDocument* Document, int Position, QTextBoundaryFinder::BoundaryType Finder)

@@ -33,14 +33,16 @@ QString LineText(const QTextBlock& Block, int From, int To)
         const int Skip = std::max(From - Start, 0);
         const int Take = std::min(End, To) - Start - Skip;
         // Qt hands a piece out only whole, by copy: a piece much longer
-        // than the stretch is read character by character instead.
+        // than the stretch is read through a selection instead, which
+        // copies only the selected characters (a lookup a character would
+        // cost more than laying the stretch out).
         if (Fragment.length() <= 4 * Take + 64) {
             Text += QStringView(Fragment.text()).mid(Skip, Take);
         } else {
-            const QTextDocument* Document = Block.document();
-            // Invariant: Text holds the piece's characters before Position.
-            for (int Position = Fragment.position() + Skip; Position < Fragment.position() + Skip + Take; ++Position)
-                Text += Document->characterAt(Position);
+            QTextCursor Cursor(Block);
+            PlaceCursor(Cursor, Fragment.position() + Skip);
+            PlaceCursor(Cursor, Fragment.position() + Skip + Take, QTextCursor::KeepAnchor);
+            Text += Cursor.selectedText();
         }
     }
     return Text;

@@ -48,8 +48,11 @@ class QMimeData;
 // - Placing a cursor cheaply (PlaceCursor) relies on Qt not analysing a
 //   line inside an edit block, which Qt does not promise; the tests bound
 //   the work of the keys in long lines.
-// - Each row shown is laid out once more to measure its height (a row of
-//   ideographs in a fallback font is taller), until the text changes.
+// - Each row is laid out twice: once among its neighbours to find where
+//   it breaks, once on its own to be painted and measured (a row of
+//   ideographs in a fallback font is taller). The second layout is kept
+//   until the row's text changes, up to 512 rows; an edit in a long line
+//   still lays out about a dozen rows around it the first way.
 // - Where Qt's box does otherwise: it takes each line's direction from
 //   its first letters, where this box runs every line in its own
 //   direction, so in a left-to-right box, on a line that starts with

@@ -58,11 +58,11 @@ int TMemoRows::Margin() const
     return 2 * PerRow + 32;
 }
 
-void TMemoRows::Changed(int From, int /*Removed*/, int Added)
+int TMemoRows::Changed(int From, int /*Removed*/, int Added)
 {
     const QTextBlock Block = FDocument->findBlock(From);
     if (!Block.isValid())
-        return;
+        return 0;
     // The lines after the first one touched are new, or changed from their
     // start.
     if (Block.next().isValid() && From + Added >= Block.next().position())
@@ -72,10 +72,10 @@ void TMemoRows::Changed(int From, int /*Removed*/, int Added)
     // breaks), and its text up to From.
     auto* Rows = static_cast<TBlockRows*>(Block.userData());
     if (Rows == nullptr || Rows->Generation != FGeneration || Rows->Starts.empty())
-        return;
+        return 0;
     if (Rows->Direction != Block.textDirection()) {
         Rows->Generation = 0;
-        return;
+        return 0;
     }
     const int Keep = From - Block.position() - Margin();
     // A row ends where the next starts: the rows kept are those before the
@@ -85,6 +85,7 @@ void TMemoRows::Changed(int From, int /*Removed*/, int Added)
     Rows->Next = Kept > 0 ? Rows->Starts[Kept] : 0;
     Rows->Starts.resize(Kept);
     Rows->Complete = false;
+    return Kept;
 }
 
 void TMemoRows::SetMetrics(const QFont& Font, qreal Width)

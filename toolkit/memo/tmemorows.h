@@ -46,8 +46,9 @@ public:
     // characters before From (their breaks cannot depend on the change)
     // while its direction stays; the rows after them are found anew as
     // they are asked for. The other lines the change touched forget their
-    // rows.
-    void Changed(int From, int Removed, int Added);
+    // rows. Returns how many rows, from its start, the line holding From
+    // kept as they were (0 when it kept none or had none found).
+    int Changed(int From, int Removed, int Added);
 
     // How many characters past a row's end its break may depend on: a row
     // is only taken from a stretch of text that goes on at least this far

@@ -84,7 +84,7 @@ void TMemoView::FollowLayoutDirection()
     Option.setTextDirection(layoutDirection());
     FDocument->setDefaultTextOption(Option);
     FRows.Forget(0, FDocument->characterCount());
-    FHeights.clear();
+    FLayouts.clear();
 }
 
 QString TMemoView::Text() const
@@ -200,19 +200,29 @@ int TMemoView::FullRows()
 
 qreal TMemoView::RowHeight(TRowRef Row)
 {
-    const auto Known = FHeights.find({Row.Block, Row.Row});
-    if (Known != FHeights.end())
-        return Known->second;
     int Start = 0;
-    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
-    const QTextLine Line = Layout->lineAt(0);
-    const qreal Height = Line.isValid() ? std::max<qreal>(1, Line.height()) : FRowHeight;
-    // The heights of the rows shown, and of those a walk passes, are
-    // kept; a long scroll without an edit starts afresh now and then.
-    if (FHeights.size() >= 4096)
-        FHeights.clear();
-    FHeights.emplace(std::pair(Row.Block, Row.Row), Height);
-    return Height;
+    const QTextLine Line = RowLayout(Row, Start)->lineAt(0);
+    return Line.isValid() ? std::max<qreal>(1, Line.height()) : FRowHeight;
+}
+
+std::shared_ptr<const QTextLayout> TMemoView::RowLayout(TRowRef Row, int& RowStart)
+{
+    const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
+    const std::optional<TMemoRow> Span = Rows().Row(Block, Row.Row);
+    assert(Span);
+    RowStart = Block.position() + Span->Start;
+    const Qt::LayoutDirection Direction = Rows().RowOption(Block).textDirection();
+    const auto Known = FLayouts.find({Row.Block, Row.Row});
+    if (Known != FLayouts.end() && Known->second.Start == Span->Start && Known->second.Length == Span->Length &&
+        Known->second.Direction == Direction)
+        return Known->second.Layout;
+    std::shared_ptr<const QTextLayout> Layout = LayOutRow(Row, RowStart);
+    // The rows shown, and those a walk passes, are kept; a long scroll
+    // without an edit starts afresh now and then.
+    if (FLayouts.size() >= 512)
+        FLayouts.clear();
+    FLayouts.insert_or_assign(std::pair(Row.Block, Row.Row), TRowLayout{Span->Start, Span->Length, Direction, Layout});
+    return Layout;
 }
 
 int TMemoView::FullRowsScrolled()
@@ -278,7 +288,7 @@ std::unique_ptr<QTextLayout> TMemoView::LayOutRow(TRowRef Row, int& RowStart, in
 int TMemoView::PositionInRow(TRowRef Row, qreal X)
 {
     int Start = 0;
-    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
+    const std::shared_ptr<const QTextLayout> Layout = RowLayout(Row, Start);
     const QTextLine Line = Layout->lineAt(0);
     const int Length = static_cast<int>(Layout->text().size());
     int Offset = Line.isValid() ? Line.xToCursor(X) : 0;
@@ -315,7 +325,7 @@ QRect TMemoView::PositionRect(int Position)
         if (!Holds(Row, Position))
             return true;
         int Start = 0;
-        const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
+        const std::shared_ptr<const QTextLayout> Layout = RowLayout(Row, Start);
         const qreal X = Layout->lineAt(0).cursorToX(Position - Start);
         Rect = QRectF(FDocument->documentMargin() + X, Y, CaretWidth, RowHeight(Row)).toAlignedRect();
         return false;
@@ -341,19 +351,24 @@ void TMemoView::EnsureCaretVisible()
         Repaint();
         return;
     }
-    // The caret's row is at most FullRows() - 1 rows down when it shows
-    // whole; the walk stops there, or at the caret's row.
-    const int Shown = FullRows();
-    int Below = 0;
-    VisitShownRows([&](TRowRef Row, int Down, qreal) {
-        Below = Down;
-        return (Row.Block != Caret.Block || Row.Row != Caret.Row) && Down < Shown;
+    // The caret's row shows whole when it is the top one or ends inside the
+    // view, as the rows FullRows() counts do. Only the rows down to it are
+    // measured: the walk stops at it, or at the first row that ends past
+    // the view.
+    const int Height = viewport()->height();
+    bool Shows = false;
+    VisitShownRows([&](TRowRef Row, int Down, qreal Y) {
+        const bool Whole = Y + RowHeight(Row) <= Height;
+        if (Row.Block == Caret.Block && Row.Row == Caret.Row) {
+            Shows = Down == 0 || Whole;
+            return false;
+        }
+        return Whole;
     });
-    if (Below < Shown)
+    if (Shows)
         return;
     // Scrolled, the view shows one more row whole or not: the top margin
     // is gone. Count back from the caret's row as many rows as fit.
-    const int Height = viewport()->height();
     TRowRef NewTop = Caret;
     qreal Used = RowHeight(Caret);
     // Invariant: the rows from NewTop down to the caret's take Used pixels,
@@ -524,7 +539,7 @@ void TMemoView::UpdateMetrics()
     if (font() == FRows.Font() && Width == FRows.Width())
         return;
     FRows.SetMetrics(font(), Width);
-    FHeights.clear();
+    FLayouts.clear();
     QTextLayout Probe(QStringLiteral(" "), font());
     Probe.beginLayout();
     QTextLine Line = Probe.createLine();
@@ -536,13 +551,26 @@ void TMemoView::UpdateMetrics()
 
 void TMemoView::DocumentChanged(int From, int Removed, int Added)
 {
-    FHeights.clear();
     FChangeEnd = From + Added;
     // A change made through a cursor of someone else's ends the run of
     // typing: the next key is an undo step of its own.
     if (!FEditing)
         FRun.reset();
-    Rows().Changed(From, Removed, Added);
+    // The rows whose text the change left as it was keep their layouts:
+    // those of the lines before it, and those of its line that end before
+    // it, among them every row the line keeps. A row found anew with
+    // another stretch is laid out anew.
+    const QTextBlock Block = FDocument->findBlock(From);
+    const int Line = Block.blockNumber();
+    const int InLine = From - Block.position();
+    const int Kept = Rows().Changed(From, Removed, Added);
+    // Invariant: the layouts before It that are of Line's rows or after
+    // them end before the change.
+    for (auto It = FLayouts.lower_bound({Line, Kept}); It != FLayouts.end();)
+        if (It->first.first == Line && It->second.Start + It->second.Length <= InLine)
+            ++It;
+        else
+            It = FLayouts.erase(It);
     Repaint();
     // An edit of the box's own tells of the caret once it is where the
     // edit puts it.
@@ -555,8 +583,7 @@ qreal TMemoView::CaretX()
     const int Position = FCursor.position();
     const TRowRef Row = RowAt(Position);
     int Start = 0;
-    const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start);
-    return Layout->lineAt(0).cursorToX(Position - Start);
+    return RowLayout(Row, Start)->lineAt(0).cursorToX(Position - Start);
 }
 
 void TMemoView::paintEvent(QPaintEvent* Event)
@@ -578,7 +605,9 @@ void TMemoView::paintEvent(QPaintEvent* Event)
         const bool HoldsCaret = Holds(Row, Caret);
         int Start = 0;
         // The text an input method is composing shows at the caret.
-        const std::unique_ptr<QTextLayout> Layout = LayOutRow(Row, Start, HoldsCaret ? Caret : -1);
+        const std::shared_ptr<const QTextLayout> Layout = HoldsCaret && !FPreedit.isEmpty()
+            ? std::shared_ptr<const QTextLayout>(LayOutRow(Row, Start, Caret))
+            : RowLayout(Row, Start);
         const int Length = static_cast<int>(Layout->text().size());
         QList<QTextLayout::FormatRange> Selections;
         const int From = std::max(SelectionStart, Start) - Start;

@@ -196,6 +196,11 @@ protected:
     // the document in RowStart; with the text an input method is composing
     // at document position PreeditAt, in the row, when that is not negative.
     std::unique_ptr<QTextLayout> LayOutRow(TRowRef Row, int& RowStart, int PreeditAt = -1);
+    // Row laid out as LayOutRow lays it out without composing text, kept
+    // until the row's text, the font or the width changes: the rows shown
+    // are laid out once, not at every painting, measure and caret move.
+    // The layout stays valid as long as the caller holds it.
+    std::shared_ptr<const QTextLayout> RowLayout(TRowRef Row, int& RowStart);
 
     // The position in the document nearest X in row Row.
     int PositionInRow(TRowRef Row, qreal X);
@@ -261,8 +266,16 @@ private:
     TChangeTeller* FTeller = nullptr;
     // True while Edit changes the document.
     bool FEditing = false;
-    // The heights of rows measured since the text last changed.
-    std::map<std::pair<int, int>, qreal> FHeights;
+    // A row laid out, with the stretch of its line and the direction it
+    // was laid out for: it serves while its row still has both.
+    struct TRowLayout {
+        int Start;
+        int Length;
+        Qt::LayoutDirection Direction;
+        std::shared_ptr<const QTextLayout> Layout;
+    };
+    // The rows laid out since their text last changed, by line and row.
+    std::map<std::pair<int, int>, TRowLayout> FLayouts;
     // Where the last change of the document ended, in the new text.
     int FChangeEnd = 0;
     TMemoRows FRows;
