@@ -819,7 +819,10 @@ void TEdit::focusOutEvent(QFocusEvent* Event)
     QWidget::focusOutEvent(Event);
     if (Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason)
         Deselect();
-    SetSelectionVisible(this, false);
+    // The selection stays in sight while the box's context menu is open,
+    // as in Qt's boxes, so that its actions show what they act on.
+    if (Event->reason() != Qt::PopupFocusReason)
+        SetSelectionVisible(this, false);
     FBlink.stop();
     FCaretShown = false;
     update();

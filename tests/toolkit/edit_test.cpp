@@ -164,6 +164,8 @@ private slots:
     void LongLineIsLaidOutNearTheCaretOnly();
     void ClipboardKeysCopyCutAndPaste();
     void MouseClicksPlaceSelectAndSelectAll();
+    void SelectionShownAfterFocusLeaves_data();
+    void SelectionShownAfterFocusLeaves();
     void ScreenReaderReadsAndEdits();
     void InputMethodComposesAndCommits();
     void FormDescriptionSetsTheText();
@@ -459,6 +461,33 @@ void TEditTest::MouseClicksPlaceSelectAndSelectAll()
     // A third click soon after the double one selects the whole line.
     QTest::mousePress(&Edit, Qt::LeftButton, Qt::NoModifier, Deux.center());
     QCOMPARE(Edit.SelectedText(), Edit.Text());
+}
+
+void TEditTest::SelectionShownAfterFocusLeaves_data()
+{
+    QTest::addColumn<Qt::FocusReason>("Reason");
+    QTest::addColumn<bool>("Shown");
+    QTest::newRow("the box's context menu opens") << Qt::PopupFocusReason << true;
+    QTest::newRow("Tab to another control") << Qt::TabFocusReason << false;
+    QTest::newRow("another window activated") << Qt::ActiveWindowFocusReason << false;
+    QTest::newRow("a click elsewhere") << Qt::MouseFocusReason << false;
+}
+
+void TEditTest::SelectionShownAfterFocusLeaves()
+{
+    QFETCH(Qt::FocusReason, Reason);
+    QFETCH(bool, Shown);
+    TEdit Edit;
+    Edit.SetText(QStringLiteral("123456789"));
+    QFocusEvent FocusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&Edit, &FocusIn);
+    QFocusEvent FocusOut(QEvent::FocusOut, Reason);
+    QApplication::sendEvent(&Edit, &FocusOut);
+    const QPalette Palette = Edit.palette();
+    QCOMPARE(Palette.color(QPalette::Active, QPalette::Highlight) != Palette.color(QPalette::Active, QPalette::Base),
+             Shown);
+    // Only a real loss of focus drops the selection.
+    QCOMPARE(Edit.HasSelectedText(), Reason == Qt::PopupFocusReason || Reason == Qt::ActiveWindowFocusReason);
 }
 
 void TEditTest::ScreenReaderReadsAndEdits()
