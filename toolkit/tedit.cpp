@@ -23,6 +23,7 @@
 #include "boxkeys.h"
 #include "editboundaries.h"
 #include "linewidths.h"
+#include "memo/tselectionoffer.h"
 #include "selectionvisibility.h"
 
 namespace {
@@ -494,6 +495,9 @@ void TEdit::SetCaret(qsizetype Position, bool Select)
     }
     RestartBlink();
     update();
+    // Each selecting move offers the selection, as Qt's box copies it.
+    if (Select)
+        ShareSelection();
     if (Changed) {
         TellCaret();
         if (hasFocus())
@@ -512,11 +516,17 @@ void TEdit::TellCaret()
     QAccessible::updateAccessibility(&Cursor);
 }
 
-void TEdit::ShareSelection() const
+void TEdit::ShareSelection()
 {
     QClipboard* Clipboard = QGuiApplication::clipboard();
-    if (Clipboard->supportsSelection() && HasSelectedText())
-        Clipboard->setText(SelectedText(), QClipboard::Selection);
+    if (!Clipboard->supportsSelection() || !HasSelectedText())
+        return;
+    const qsizetype Start = SelectionStart();
+    const qsizetype End = SelectionEnd();
+    // The clipboard owns the offer from here on.
+    Clipboard->setMimeData(
+        new TSelectionOffer(this, &TEdit::TextChanged, [this, Start, End] { return TextRange(Start, End); }),
+        QClipboard::Selection);
 }
 
 void TEdit::RestartBlink()

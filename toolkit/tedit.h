@@ -181,7 +181,10 @@ private:
     void TellCaret();
     // Tells a screen reader that Removed gave way to Inserted at Position.
     void Tell(qsizetype Position, const QString& Removed, const QString& Inserted);
-    void ShareSelection() const;
+    // Offers the selection, if any, as the X primary selection, where the
+    // platform has one; the offer reads the text only when asked for it,
+    // and is withdrawn once the text changes.
+    void ShareSelection();
 
     QString FText;
     qsizetype FCaret = 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "toolkit/editboundaries.h"
+#include "toolkit/memo/tselectionoffer.h"
 #include "toolkit/selectionvisibility.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tedit.h"
@@ -163,6 +164,9 @@ private slots:
     void LongLineIsLaidOutNearTheCaretOnly_data();
     void LongLineIsLaidOutNearTheCaretOnly();
     void ClipboardKeysCopyCutAndPaste();
+    void SelectingKeysShareAsQtsLineEdit_data();
+    void SelectingKeysShareAsQtsLineEdit();
+    void PrimarySelectionIsOfferedUnread();
     void MouseClicksPlaceSelectAndSelectAll();
     void SelectionShownAfterFocusLeaves_data();
     void SelectionShownAfterFocusLeaves();
@@ -440,6 +444,68 @@ void TEditTest::ClipboardKeysCopyCutAndPaste()
     Edit.SelectAll();
     QTest::keyClick(&Edit, Qt::Key_V, Ctrl);
     QCOMPARE(Edit.Text(), QStringLiteral("1\n2"));
+}
+
+void TEditTest::SelectingKeysShareAsQtsLineEdit_data()
+{
+    QTest::addColumn<TKeys>("Keys");
+    QTest::newRow("Ctrl+A") << TKeys{{Qt::Key_A, Ctrl}};
+    QTest::newRow("End, Shift+Left twice") << TKeys{{Qt::Key_End}, {Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}};
+    QTest::newRow("End, Shift+Home") << TKeys{{Qt::Key_End}, {Qt::Key_Home, Shift}};
+    QTest::newRow("Home, Ctrl+Shift+Right") << TKeys{{Qt::Key_Home}, {Qt::Key_Right, Ctrl | Shift}};
+    QTest::newRow("a selection shrunk") << TKeys{{Qt::Key_A, Ctrl}, {Qt::Key_Left, Shift}};
+    QTest::newRow("caret moves only: the old one stays") << TKeys{{Qt::Key_Home}, {Qt::Key_Right}};
+    QTest::newRow("selected, then deselected: the old one stays")
+        << TKeys{{Qt::Key_Home}, {Qt::Key_Right, Shift}, {Qt::Key_Right}};
+}
+
+void TEditTest::SelectingKeysShareAsQtsLineEdit()
+{
+    QFETCH(TKeys, Keys);
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (!Clipboard->supportsSelection())
+        QSKIP("The platform has no primary selection; the test runs on X11.");
+    const QString Text = QStringLiteral("123 456 789");
+    QLineEdit Line(Text);
+    Clipboard->setText(QStringLiteral("avant"), QClipboard::Selection);
+    Press(&Line, Keys);
+    const QString Shared = Clipboard->text(QClipboard::Selection);
+    TEdit Edit;
+    Edit.SetText(Text);
+    Clipboard->setText(QStringLiteral("avant"), QClipboard::Selection);
+    Press(&Edit, Keys);
+    QCOMPARE(Clipboard->text(QClipboard::Selection), Shared);
+}
+
+void TEditTest::PrimarySelectionIsOfferedUnread()
+{
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (!Clipboard->supportsSelection())
+        QSKIP("The platform has no primary selection; the test runs on X11.");
+    // A 10 MB paste.
+    const QString Line = Digits(5 * 1024 * 1024, true);
+    TEdit Edit;
+    Edit.SetText(Line);
+    const auto Offer = [Clipboard] {
+        return qobject_cast<const TSelectionOffer*>(Clipboard->mimeData(QClipboard::Selection));
+    };
+    // The keys that grow or shrink a selection offer it, and read none of it.
+    QTest::keyClick(&Edit, Qt::Key_A, Ctrl);
+    QVERIFY(Offer());
+    QCOMPARE(Offer()->Builds(), 0);
+    QTest::keyClick(&Edit, Qt::Key_Left, Shift);
+    QTest::keyClick(&Edit, Qt::Key_Home, Shift);
+    QTest::keyClick(&Edit, Qt::Key_End, Shift);
+    QVERIFY(Offer());
+    QCOMPARE(Offer()->Builds(), 0);
+    QCOMPARE(Clipboard->text(QClipboard::Selection), Line);
+    QCOMPARE(Offer()->Builds(), 1);
+    // Typed over, the selection is gone, and so is the offer's text.
+    QTest::keyClick(&Edit, Qt::Key_End);
+    QTest::keyClick(&Edit, Qt::Key_Left, Shift);
+    QCOMPARE(Clipboard->text(QClipboard::Selection), Line.right(1));
+    QTest::keyClicks(&Edit, QStringLiteral("z"));
+    QCOMPARE(Clipboard->text(QClipboard::Selection), QString());
 }
 
 void TEditTest::MouseClicksPlaceSelectAndSelectAll()

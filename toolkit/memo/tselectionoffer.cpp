@@ -3,18 +3,14 @@
 #include "memotext.h"
 
 TSelectionOffer::TSelectionOffer(const QTextDocument* Document, int Start, int End)
-    : FDocument(Document)
-    , FStart(Start)
-    , FEnd(End)
+    : TSelectionOffer(Document, &QTextDocument::contentsChanged,
+                      [Document, Start, End] { return DocumentText(Document, Start, End); })
 {
-    // Any change, even one outside the range, may have moved the text the
-    // positions name: the offer is withdrawn rather than guess.
-    connect(Document, &QTextDocument::contentsChanged, this, [this] { FChanged = true; });
 }
 
 bool TSelectionOffer::Standing() const
 {
-    return FDocument && !FChanged;
+    return FSource && !FChanged;
 }
 
 int TSelectionOffer::Builds() const
@@ -38,7 +34,7 @@ QVariant TSelectionOffer::retrieveData(const QString& MimeType, QMetaType Type) 
     if (MimeType != QLatin1String("text/plain") || !Standing())
         return QVariant();
     if (FBuilds == 0) {
-        FText = DocumentText(FDocument, FStart, FEnd);
+        FText = FRead();
         ++FBuilds;
     }
     return FText;

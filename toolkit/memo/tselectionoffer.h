@@ -6,7 +6,11 @@
 #include <QPointer>
 #include <QTextDocument>
 
-// Offers the plain text from Start to End of a document. Making the
+#include <functional>
+#include <utility>
+
+// Offers the plain text from Start to End of a document, or of another
+// box's text. Making the
 // offer reads nothing: a selection that grows by a key in a text of a
 // million lines costs what it costs in a short one. The text is read from
 // the document when asked for, and only while the document still holds
@@ -20,7 +24,19 @@ public:
     // its length without the closing paragraph mark).
     TSelectionOffer(const QTextDocument* Document, int Start, int End);
 
-    // Whether the offer still stands: the document is there and unchanged.
+    // An offer of the text Read gives, asked for at most once, while Source
+    // is there and has not sent Changed since; Read may read Source only.
+    template <typename TSource>
+    TSelectionOffer(const TSource* Source, void (TSource::*Changed)(), std::function<QString()> Read)
+        : FSource(Source)
+        , FRead(std::move(Read))
+    {
+        // Any change, even one outside the range, may have moved the text
+        // the positions name: the offer is withdrawn rather than guess.
+        connect(Source, Changed, this, [this] { FChanged = true; });
+    }
+
+    // Whether the offer still stands: its source is there and unchanged.
     bool Standing() const;
 
     // How many times the offered text has been read from the document.
@@ -32,14 +48,13 @@ public:
 
 protected:
     // The offered text for "text/plain" while the offer stands, read from
-    // the document on the first request and kept until it changes;
+    // its source on the first request and kept until it changes;
     // nothing otherwise.
     QVariant retrieveData(const QString& MimeType, QMetaType Type) const override;
 
 private:
-    QPointer<const QTextDocument> FDocument;
-    int FStart;
-    int FEnd;
+    QPointer<const QObject> FSource;
+    std::function<QString()> FRead;
     bool FChanged = false;
     mutable int FBuilds = 0;
     mutable QString FText;
