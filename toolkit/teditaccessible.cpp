@@ -77,8 +77,11 @@ void TEditAccessible::removeSelection(int SelectionIndex)
 
 void TEditAccessible::setSelection(int SelectionIndex, int StartOffset, int EndOffset)
 {
-    if (SelectionIndex == 0)
-        Edit()->SetSelection(StartOffset, EndOffset - StartOffset);
+    if (SelectionIndex != 0)
+        return;
+    // Each end is put in the text first: their difference never overflows.
+    const qsizetype Anchor = Inside(StartOffset);
+    Edit()->SetSelection(Anchor, Inside(EndOffset) - Anchor);
 }
 
 int TEditAccessible::cursorPosition() const
@@ -96,9 +99,15 @@ QString TEditAccessible::text(int StartOffset, int EndOffset) const
     return Edit()->TextRange(StartOffset, EndOffset);
 }
 
+qsizetype TEditAccessible::Inside(int Offset) const
+{
+    return std::clamp<qsizetype>(Offset, 0, Edit()->Length());
+}
+
 void TEditAccessible::PieceAt(int Offset, QAccessible::TextBoundaryType BoundaryType, int* Start, int* End) const
 {
-    const int Count = characterCount();
+    assert(0 <= Offset && Offset <= characterCount());
+    const qsizetype Count = Edit()->Length();
     QTextBoundaryFinder::BoundaryType Type = QTextBoundaryFinder::Grapheme;
     switch (BoundaryType) {
     case QAccessible::CharBoundary:
@@ -113,13 +122,13 @@ void TEditAccessible::PieceAt(int Offset, QAccessible::TextBoundaryType Boundary
     case QAccessible::ParagraphBoundary:
     case QAccessible::NoBoundary:
         *Start = 0;
-        *End = Count;
+        *End = static_cast<int>(Count);
         return;
     }
     // Only the text near Offset is read: a copy of the whole line per
     // question would cost a screen reader's every step.
-    const qsizetype From = std::max(0, Offset - 8192);
-    const qsizetype To = std::min(Count, Offset + 8192);
+    const qsizetype From = std::max<qsizetype>(0, qsizetype{Offset} - 8192);
+    const qsizetype To = std::min<qsizetype>(Count, qsizetype{Offset} + 8192);
     const QString Near = Edit()->TextRange(From, To);
     const TTextPiece Piece = ::PieceAt(Near, Offset - From, Type);
     *Start = static_cast<int>(From + Piece.Start);
@@ -130,10 +139,12 @@ QString TEditAccessible::textBeforeOffset(int Offset, QAccessible::TextBoundaryT
                                           int* EndOffset) const
 {
     *StartOffset = *EndOffset = -1;
+    if (Offset < 0 || Offset > characterCount())
+        return {};
     int Start = 0;
     int End = 0;
     PieceAt(Offset, BoundaryType, &Start, &End);
-    if (Start <= 0 || Offset < 0 || Offset > characterCount())
+    if (Start <= 0)
         return {};
     PieceAt(Start - 1, BoundaryType, StartOffset, EndOffset);
     return text(*StartOffset, *EndOffset);
@@ -143,10 +154,12 @@ QString TEditAccessible::textAfterOffset(int Offset, QAccessible::TextBoundaryTy
                                          int* EndOffset) const
 {
     *StartOffset = *EndOffset = -1;
+    if (Offset < 0 || Offset > characterCount())
+        return {};
     int Start = 0;
     int End = 0;
     PieceAt(Offset, BoundaryType, &Start, &End);
-    if (End >= characterCount() || Offset < 0)
+    if (End >= characterCount())
         return {};
     PieceAt(End, BoundaryType, StartOffset, EndOffset);
     return text(*StartOffset, *EndOffset);
@@ -192,7 +205,9 @@ void TEditAccessible::scrollToSubstring(int StartIndex, int EndIndex)
 QString TEditAccessible::attributes(int Offset, int* StartOffset, int* EndOffset) const
 {
     // The whole text has one look.
-    (void)Offset;
+    *StartOffset = *EndOffset = -1;
+    if (Offset < 0 || Offset > characterCount())
+        return {};
     *StartOffset = 0;
     *EndOffset = characterCount();
     return {};
@@ -200,7 +215,7 @@ QString TEditAccessible::attributes(int Offset, int* StartOffset, int* EndOffset
 
 void TEditAccessible::deleteText(int StartOffset, int EndOffset)
 {
-    Edit()->Replace(StartOffset, EndOffset - StartOffset, QString());
+    replaceText(StartOffset, EndOffset, QString());
 }
 
 void TEditAccessible::insertText(int Offset, const QString& Text)
@@ -210,5 +225,6 @@ void TEditAccessible::insertText(int Offset, const QString& Text)
 
 void TEditAccessible::replaceText(int StartOffset, int EndOffset, const QString& Text)
 {
-    Edit()->Replace(StartOffset, EndOffset - StartOffset, Text);
+    const qsizetype Start = Inside(StartOffset);
+    Edit()->Replace(Start, std::max(Start, Inside(EndOffset)) - Start, Text);
 }

@@ -51,7 +51,10 @@ public:
 
 private:
     TEdit* Edit() const;
-    // The piece of BoundaryType holding Offset, as [Start, End); the whole
+    // Offset put in the text: 0 before its start, its length past its end.
+    qsizetype Inside(int Offset) const;
+    // The piece of BoundaryType holding Offset (0 to the text's length),
+    // as [Start, End); the whole
     // text for a line, a paragraph or no boundary.
     void PieceAt(int Offset, QAccessible::TextBoundaryType BoundaryType, int* Start, int* End) const;
 };

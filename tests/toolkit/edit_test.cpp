@@ -14,9 +14,12 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <climits>
+#include <memory>
 #include <vector>
 
 #include "toolkit/editboundaries.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tselectionoffer.h"
 #include "toolkit/selectionvisibility.h"
 #include "toolkit/tapplication.h"
@@ -171,6 +174,8 @@ private slots:
     void SelectionShownAfterFocusLeaves_data();
     void SelectionShownAfterFocusLeaves();
     void ScreenReaderReadsAndEdits();
+    void HostileOffsetsStayInTheText_data();
+    void HostileOffsetsStayInTheText();
     void InputMethodComposesAndCommits();
     void FormDescriptionSetsTheText();
 };
@@ -605,6 +610,73 @@ void TEditTest::ScreenReaderReadsAndEdits()
     QCOMPARE(Edit.Text(), QStringLiteral("ab2"));
     Edit.Undo();
     QCOMPARE(Edit.Text(), QStringLiteral("1ab2"));
+}
+
+void TEditTest::HostileOffsetsStayInTheText_data()
+{
+    QTest::addColumn<bool>("InMemo");
+    QTest::addColumn<int>("Offset");
+    // The text is 13 characters long.
+    const std::pair<const char*, int> Offsets[] = {
+        {"-5", -5}, {"-1", -1}, {"one past the end", 14}, {"INT_MAX", INT_MAX}, {"INT_MIN", INT_MIN}};
+    for (const bool InMemo : {false, true}) {
+        for (const auto& [Name, Offset] : Offsets)
+            QTest::addRow("%s box, %s", InMemo ? "output" : "input", Name) << InMemo << Offset;
+    }
+}
+
+void TEditTest::HostileOffsetsStayInTheText()
+{
+    QFETCH(bool, InMemo);
+    QFETCH(int, Offset);
+    const QString Line = QStringLiteral("ab, cd. Ef gh");
+    const std::unique_ptr<QWidget> Box = InMemo ? std::unique_ptr<QWidget>(std::make_unique<TMemo>())
+                                                : std::unique_ptr<QWidget>(std::make_unique<TEdit>());
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Box.get());
+    QVERIFY(Accessible != nullptr);
+    QAccessibleTextInterface* Text = Accessible->textInterface();
+    QAccessibleEditableTextInterface* Edits = Accessible->editableTextInterface();
+    QVERIFY(Text != nullptr && Edits != nullptr);
+    Edits->insertText(0, Line);
+    QCOMPARE(Text->characterCount(), Line.size());
+    // Asked about a place outside the text, the box reads nothing.
+    using TAsk = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+    for (const TAsk Ask : {&QAccessibleTextInterface::textBeforeOffset, &QAccessibleTextInterface::textAtOffset,
+                           &QAccessibleTextInterface::textAfterOffset}) {
+        for (const QAccessible::TextBoundaryType Boundary :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+              QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary}) {
+            int Start = 0;
+            int End = 0;
+            QCOMPARE((Text->*Ask)(Offset, Boundary, &Start, &End), QString());
+            QCOMPARE(std::make_pair(Start, End), std::make_pair(-1, -1));
+        }
+    }
+    int Start = 0;
+    int End = 0;
+    Text->attributes(Offset, &Start, &End);
+    QCOMPARE(std::make_pair(Start, End), std::make_pair(-1, -1));
+    QVERIFY(Text->characterRect(Offset).isEmpty());
+    QCOMPARE(Text->text(Offset, Offset), QString());
+    // A range that reaches outside is cut at the text's edges.
+    const int Inside = static_cast<int>(std::clamp<qsizetype>(Offset, 0, Line.size()));
+    const int From = std::min(Inside, 2);
+    const int To = std::max(Inside, 2);
+    QCOMPARE(Text->text(2, Offset), Line.mid(2, std::max(0, Inside - 2)));
+    Text->setSelection(0, 2, Offset);
+    Text->selection(0, &Start, &End);
+    QCOMPARE(std::make_pair(Start, End), std::make_pair(From, To));
+    Text->setCursorPosition(Offset);
+    QCOMPARE(Text->cursorPosition(), Inside);
+    // Deleting from 2 to a place before it deletes nothing, as the range
+    // read from there is empty.
+    QString After = Line;
+    After.remove(2, std::max(0, Inside - 2));
+    Edits->deleteText(2, Offset);
+    QCOMPARE(Text->text(0, Text->characterCount()), After);
+    After.insert(std::min<qsizetype>(Inside, After.size()), QStringLiteral("x"));
+    Edits->insertText(Offset, QStringLiteral("x"));
+    QCOMPARE(Text->text(0, Text->characterCount()), After);
 }
 
 void TEditTest::InputMethodComposesAndCommits()
