@@ -203,12 +203,23 @@ TTextPiece PieceAt(QStringView Text, qsizetype Position, QTextBoundaryFinder::Bo
     const qsizetype End = std::min(Size, Position + Reach);
     const QString Slice = ShownSlice(Text, Start, End);
     QTextBoundaryFinder Finder(Type, Slice);
+    // Words are pieces, and so is each run of spaces and punctuation
+    // between them, as in Qt's box: only the start or the end of a word
+    // bounds a piece.
+    const bool Words = Type == QTextBoundaryFinder::Word;
+    const auto Bounds = [&Finder, Words] {
+        return !Words ||
+            (Finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
+    };
     Finder.setPosition(Position - Start);
-    qsizetype From = Finder.isAtBoundary() ? Position - Start : Finder.toPreviousBoundary();
-    Finder.setPosition(Position - Start);
+    // Invariant: no bound of a piece lies between the finder and Position.
+    while (Finder.position() > 0 && (!Finder.isAtBoundary() || !Bounds()))
+        Finder.toPreviousBoundary();
+    const qsizetype From = std::max<qsizetype>(0, Finder.position());
     qsizetype To = Finder.toNextBoundary();
-    if (From < 0)
-        From = 0;
+    // Invariant: no bound of a piece lies between From and the finder.
+    while (To >= 0 && To < Slice.size() && !Bounds())
+        To = Finder.toNextBoundary();
     if (To < 0)
         To = Slice.size();
     return {Start + From, Start + To};

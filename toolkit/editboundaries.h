@@ -40,7 +40,8 @@ qsizetype PreviousWord(QStringView Text, qsizetype Position);
 // The piece of Text of the kind Type (grapheme, word or sentence) that
 // holds the character at Position, as [Start, End), found within a few
 // thousand characters of Position; for a position at the end of Text, the
-// last piece. Empty for an empty text.
+// last piece. Empty for an empty text. As in Qt's box, a word piece is a
+// word, or the whole run of spaces and punctuation between two words.
 struct TTextPiece {
     qsizetype Start = 0;
     qsizetype End = 0;

@@ -174,6 +174,9 @@ private slots:
     void SelectionShownAfterFocusLeaves_data();
     void SelectionShownAfterFocusLeaves();
     void ScreenReaderReadsAndEdits();
+    void ReaderPiecesAreThoseOfQtsLineEdit_data();
+    void ReaderPiecesAreThoseOfQtsLineEdit();
+    void ReaderPiecesAtTheTextsEdges();
     void HostileOffsetsStayInTheText_data();
     void HostileOffsetsStayInTheText();
     void InputMethodComposesAndCommits();
@@ -610,6 +613,82 @@ void TEditTest::ScreenReaderReadsAndEdits()
     QCOMPARE(Edit.Text(), QStringLiteral("ab2"));
     Edit.Undo();
     QCOMPARE(Edit.Text(), QStringLiteral("1ab2"));
+}
+
+void TEditTest::ReaderPiecesAreThoseOfQtsLineEdit_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::newRow("punctuation and spaces between words") << QStringLiteral("ab, cd. Ef gh");
+    // Qt's box never returns from the piece at an offset in a run of
+    // spaces or punctuation that starts or ends the text: each text starts
+    // and ends in a word here, and ReaderPiecesAtTheTextsEdges checks the
+    // rest.
+    QTest::newRow("runs of spaces") << QStringLiteral("un  deux   trois");
+    QTest::newRow("punctuation runs") << QStringLiteral("a.b,c -- d...e");
+    QTest::newRow("digits and signs") << QStringLiteral("10821 + (11409) = 22230");
+    QTest::newRow("accents and emoji") << QStringLiteral("e\u0301te\u0301 \U0001F600x \u00e0 ! a");
+    QTest::newRow("sentences") << QStringLiteral("Un. Deux ? Trois ! Quatre");
+    QTest::newRow("one word") << QStringLiteral("abc");
+}
+
+void TEditTest::ReaderPiecesAreThoseOfQtsLineEdit()
+{
+    QFETCH(QString, Text);
+    QLineEdit Line(Text);
+    TEdit Edit;
+    Edit.SetText(Text);
+    QAccessibleTextInterface* Qts = QAccessible::queryAccessibleInterface(&Line)->textInterface();
+    QAccessibleTextInterface* Ours = QAccessible::queryAccessibleInterface(&Edit)->textInterface();
+    QVERIFY(Qts != nullptr && Ours != nullptr);
+    using TAsk = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+    // Qt's box is the oracle for the piece at an offset and the one after
+    // it, at every offset of the text.
+    const std::pair<const char*, TAsk> Asks[] = {{"at", &QAccessibleTextInterface::textAtOffset},
+                                                 {"after", &QAccessibleTextInterface::textAfterOffset}};
+    for (const QAccessible::TextBoundaryType Boundary :
+         {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
+        for (const auto& [Name, Ask] : Asks) {
+            for (int Offset = 0; Offset < Text.size(); ++Offset) {
+                int QtStart = 0;
+                int QtEnd = 0;
+                int Start = 0;
+                int End = 0;
+                const QString QtPiece = (Qts->*Ask)(Offset, Boundary, &QtStart, &QtEnd);
+                const QString Piece = (Ours->*Ask)(Offset, Boundary, &Start, &End);
+                const QString Where = QStringLiteral("%1 %2 by %3").arg(QLatin1String(Name)).arg(Offset).arg(Boundary);
+                QVERIFY2(Piece == QtPiece && Start == QtStart && End == QtEnd,
+                         qPrintable(QStringLiteral("%1: \"%2\" %3-%4 where Qt's box gives \"%5\" %6-%7")
+                                        .arg(Where, Piece)
+                                        .arg(Start)
+                                        .arg(End)
+                                        .arg(QtPiece)
+                                        .arg(QtStart)
+                                        .arg(QtEnd)));
+            }
+        }
+    }
+}
+
+void TEditTest::ReaderPiecesAtTheTextsEdges()
+{
+    TEdit Edit;
+    Edit.SetText(QStringLiteral("  un, "));
+    QAccessibleTextInterface* Text = QAccessible::queryAccessibleInterface(&Edit)->textInterface();
+    QVERIFY(Text != nullptr);
+    int Start = 0;
+    int End = 0;
+    // The spaces before the first word are a piece, and so is the run
+    // after the last one; the end of the text is in the last piece.
+    QCOMPARE(Text->textAtOffset(0, QAccessible::WordBoundary, &Start, &End), QStringLiteral("  "));
+    QCOMPARE(std::make_pair(Start, End), std::make_pair(0, 2));
+    QCOMPARE(Text->textAfterOffset(0, QAccessible::WordBoundary, &Start, &End), QStringLiteral("un"));
+    QCOMPARE(std::make_pair(Start, End), std::make_pair(2, 4));
+    QCOMPARE(Text->textAtOffset(5, QAccessible::WordBoundary, &Start, &End), QStringLiteral(", "));
+    QCOMPARE(std::make_pair(Start, End), std::make_pair(4, 6));
+    QCOMPARE(Text->textAtOffset(6, QAccessible::WordBoundary, &Start, &End), QStringLiteral(", "));
+    QCOMPARE(Text->textBeforeOffset(6, QAccessible::WordBoundary, &Start, &End), QStringLiteral("un"));
+    QCOMPARE(std::make_pair(Start, End), std::make_pair(2, 4));
+    QCOMPARE(Text->textAfterOffset(4, QAccessible::WordBoundary, &Start, &End), QString());
 }
 
 void TEditTest::HostileOffsetsStayInTheText_data()
