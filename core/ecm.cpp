@@ -16,14 +16,19 @@
 //
 // Stage 1 multiplies the start point by the product of every prime power
 // up to B1 (EcmLargeB1, or EcmSmallB1 for the small N where a smaller bound
-// finds the primes sooner), by one Montgomery ladder over that product's bits. The start
-// point is normalised to Z = 1, which saves a product in each of the
-// ladder's additions.
+// finds the primes sooner). On Suyama's curves it runs one Montgomery
+// ladder over that product's bits, 10 products a bit, from the start point
+// normalised to Z = 1. The curves of torsion Z/12 have a rational start
+// point on their Edwards form x^2 + y^2 = 1 + d x^2 y^2, where stage 1 runs
+// in extended coordinates by a signed window over the same product: about
+// 8.3 products a bit, in steps that depend on each other less; its result
+// goes back to the Montgomery form for stage 2.
 //
 // Stage 2 looks for one more prime q in (B1, EcmB2]: with q = m * EcmD
 // +- j, the point [q]P is the identity modulo p exactly when [m * EcmD]P and
 // [j]P have the same x modulo p. The baby points [j]P and the giant points
-// [m * EcmD]P are all normalised to Z = 1 by one batched inversion, so each
+// [m * EcmD]P come in four independent chains of differential additions,
+// and are all normalised to Z = 1 by one batched inversion, so each
 // pair costs one product, x(mD) - x(j), multiplied into one of four
 // accumulators that the processor works on side by side.
 //
@@ -117,6 +122,20 @@ constexpr auto EcmBabies = [] {
 }();
 
 static_assert(EcmBabies.back() == 103, "EcmBabyCount is the count of the odd j below 105 prime to 210");
+
+// For each j below EcmD / 2, its index in EcmBabies, or EcmBabyCount when
+// it is none of them.
+constexpr auto EcmBabySlots = [] {
+    std::array<std::size_t, EcmD / 2> Slots{};
+    Slots.fill(EcmBabyCount);
+    for (std::size_t I = 0; I < EcmBabies.size(); ++I)
+        Slots[EcmBabies[I]] = I;
+    return Slots;
+}();
+
+// The giants come in pairs, two chains of steps of [2 D]P after the first
+// four; the babies are all prime to 6, reached by steps of [6]P.
+static_assert(EcmGiantSteps % 2 == 0 && EcmGiantSteps >= 4 && EcmD % 6 == 0);
 
 // True when m * EcmD + j or m * EcmD - j is a prime in (B1, EcmB2].
 constexpr bool IsStageTwoPair(std::uint64_t B1, std::uint64_t M, std::uint64_t J)
@@ -238,6 +257,198 @@ template <class TField> TPointXZ MultiplyStage1(const TField& F, std::uint64_t P
     return Low;
 }
 
+// A point of the Edwards curve x^2 + y^2 = 1 + d x^2 y^2 in extended
+// coordinates: x = X / Z, y = Y / Z and T = X Y / Z.
+struct TPointExtended {
+    std::uint64_t X;
+    std::uint64_t Y;
+    std::uint64_t Z;
+    std::uint64_t T;
+};
+
+// A point of the Edwards curve kept for additions: its X, Y, Z and d T.
+struct TCachedPoint {
+    std::uint64_t X;
+    std::uint64_t Y;
+    std::uint64_t Z;
+    std::uint64_t DT;
+};
+
+// 2P on the Edwards curve, in 7 products, or 8 when WithT asks for the
+// result's T (an addition needs it; a doubling does not). The formulas use
+// x^2 + y^2 = 1 + d x^2 y^2 and so need no d: 2P = (2xy / (x^2 + y^2),
+// (x^2 - y^2) / (x^2 + y^2 - 2)).
+template <bool WithT, class TField>
+[[gnu::always_inline]] inline TPointExtended DoubleEdwards(const TField& F, const TPointExtended& P)
+{
+    const std::uint64_t XX = F.Mul(P.X, P.X);
+    const std::uint64_t YY = F.Mul(P.Y, P.Y);
+    const std::uint64_t ZZ = F.Mul(P.Z, P.Z);
+    const std::uint64_t XY = F.Mul(P.X, P.Y);
+    const std::uint64_t E = F.Add(XY, XY);
+    const std::uint64_t G = F.Add(XX, YY);
+    const std::uint64_t H = F.Sub(XX, YY);
+    const std::uint64_t FF = F.Sub(G, F.Add(ZZ, ZZ));
+    return TPointExtended{F.Mul(E, FF), F.Mul(G, H), F.Mul(FF, G), WithT ? F.Mul(E, H) : 0};
+}
+
+// P + Q on the Edwards curve, Q cached, in 8 products, or 9 when WithT
+// asks for the result's T: x = (x1 y2 + y1 x2) / (1 + d x1 x2 y1 y2) and
+// y = (y1 y2 - x1 x2) / (1 - d x1 x2 y1 y2), a formula that also holds
+// for P = Q. P's T must be set.
+template <bool WithT, class TField>
+[[gnu::always_inline]] inline TPointExtended AddEdwards(const TField& F, const TPointExtended& P, const TCachedPoint& Q)
+{
+    const std::uint64_t A = F.Mul(P.X, Q.X);
+    const std::uint64_t B = F.Mul(P.Y, Q.Y);
+    const std::uint64_t C = F.Mul(P.T, Q.DT);
+    const std::uint64_t D = F.Mul(P.Z, Q.Z);
+    const std::uint64_t E = F.Sub(F.Sub(F.Mul(F.Add(P.X, P.Y), F.Add(Q.X, Q.Y)), A), B);
+    const std::uint64_t FF = F.Sub(D, C);
+    const std::uint64_t G = F.Add(D, C);
+    const std::uint64_t H = F.Sub(B, A);
+    return TPointExtended{F.Mul(E, FF), F.Mul(G, H), F.Mul(FF, G), WithT ? F.Mul(E, H) : 0};
+}
+
+// The width of the signed window over the stage-1 scalar on the Edwards
+// curves: digits are 0 or odd in (-2^(w - 1), 2^(w - 1)), at least w - 1
+// zeros apart, so that an addition comes about once in w + 1 bits, from a
+// table of the 2^(w - 2) odd multiples of the start point.
+constexpr int EdwardsWindow = 5;
+constexpr std::size_t EdwardsOddMultiples = std::size_t{1} << (EdwardsWindow - 2);
+
+// One step of stage 1 on an Edwards curve: Doublings doublings, then the
+// addition of table entry Entry: [2 Entry + 1]P for Entry below
+// EdwardsOddMultiples, else the negative of entry Entry -
+// EdwardsOddMultiples.
+struct TEdwardsStep {
+    std::uint16_t Doublings;
+    std::uint8_t Entry;
+};
+
+// The stage-1 scalar of a bound, as a chain of steps: the start point is
+// table entry First; then the steps; then Trailing doublings.
+struct TEdwardsChain {
+    std::uint8_t First;
+    std::array<TEdwardsStep, 128> Steps;
+    std::size_t Count;
+    std::uint16_t Trailing;
+};
+
+// The chain of the scalar Stage1Scalar<B1>, from its signed-window digits.
+template <std::uint64_t B1>
+constexpr TEdwardsChain EdwardsChain = [] {
+    // The digits, least significant first: while K > 0, an odd K gives the
+    // digit D = K mods 2^w, K -= D; then K is halved.
+    TStage1Scalar K = Stage1Scalar<B1>;
+    std::array<int, 64 * 8 + 1> Digits{};
+    std::size_t Length = 0;
+    constexpr std::uint64_t Modulus = std::uint64_t{1} << EdwardsWindow;
+    // Invariant: the scalar = K * 2^Length + the sum of Digits[i] 2^i.
+    while (K.Count > 0) {
+        int Digit = 0;
+        if (K.Words[0] & 1) {
+            const std::uint64_t Low = K.Words[0] & (Modulus - 1);
+            Digit = Low >= Modulus / 2 ? static_cast<int>(Low) - static_cast<int>(Modulus) : static_cast<int>(Low);
+            // K -= Digit: a borrow or a carry that runs through the words.
+            std::uint64_t Borrow = Digit > 0 ? static_cast<std::uint64_t>(Digit) : 0;
+            std::uint64_t Carry = Digit < 0 ? static_cast<std::uint64_t>(-Digit) : 0;
+            for (std::size_t I = 0; I < K.Count && (Borrow | Carry) != 0; ++I) {
+                const std::uint64_t Old = K.Words[I];
+                K.Words[I] = Old - Borrow + Carry;
+                Borrow = Old < Borrow ? 1 : 0;
+                Carry = K.Words[I] < Carry ? 1 : 0;
+            }
+            if (Carry != 0)
+                K.Words[K.Count++] = Carry;
+        }
+        Digits[Length++] = Digit;
+        // K >>= 1, and its top word dropped once it is 0.
+        for (std::size_t I = 0; I < K.Count; ++I)
+            K.Words[I] = (K.Words[I] >> 1) | (I + 1 < K.Count ? K.Words[I + 1] << 63 : 0);
+        while (K.Count > 0 && K.Words[K.Count - 1] == 0)
+            --K.Count;
+    }
+    auto EntryOf = [](int Digit) {
+        const auto Half = static_cast<std::size_t>((Digit > 0 ? Digit - 1 : -Digit - 1) / 2);
+        return static_cast<std::uint8_t>(Digit > 0 ? Half : EdwardsOddMultiples + Half);
+    };
+    TEdwardsChain Chain{};
+    Chain.First = EntryOf(Digits[Length - 1]);
+    std::uint16_t Doublings = 0;
+    for (std::size_t I = Length - 1; I-- > 0;) {
+        ++Doublings;
+        if (Digits[I] != 0) {
+            Chain.Steps[Chain.Count++] = TEdwardsStep{Doublings, EntryOf(Digits[I])};
+            Doublings = 0;
+        }
+    }
+    Chain.Trailing = Doublings;
+    return Chain;
+}();
+
+// The chains start from a positive digit and end on the scalar's factor 2^7
+// (2^6 for the small bound).
+static_assert(EdwardsChain<EcmLargeB1>.First < EdwardsOddMultiples && EdwardsChain<EcmLargeB1>.Trailing == 7);
+static_assert(EdwardsChain<EcmSmallB1>.First < EdwardsOddMultiples && EdwardsChain<EcmSmallB1>.Trailing == 6);
+
+// P in the cached form, for the curve's D.
+template <class TField> TCachedPoint Cache(const TField& F, const TPointExtended& P, std::uint64_t D)
+{
+    return TCachedPoint{P.X, P.Y, P.Z, F.Mul(D, P.T)};
+}
+
+// The table of the odd multiples [1]P ... [2 EdwardsOddMultiples - 1]P on
+// the Edwards curve of D, then their negatives.
+template <class TField>
+std::array<TCachedPoint, 2 * EdwardsOddMultiples> OddMultiples(const TField& F, const TPointExtended& P,
+                                                               std::uint64_t D)
+{
+    std::array<TCachedPoint, 2 * EdwardsOddMultiples> Table{};
+    Table[0] = Cache(F, P, D);
+    const TCachedPoint Twice = Cache(F, DoubleEdwards<true>(F, P), D);
+    TPointExtended Multiple = P;
+    for (std::size_t I = 1; I < EdwardsOddMultiples; ++I) {
+        Multiple = AddEdwards<true>(F, Multiple, Twice);
+        Table[I] = Cache(F, Multiple, D);
+    }
+    for (std::size_t I = 0; I < EdwardsOddMultiples; ++I) {
+        const TCachedPoint& Q = Table[I];
+        Table[EdwardsOddMultiples + I] = TCachedPoint{F.Sub(0, Q.X), Q.Y, Q.Z, F.Sub(0, Q.DT)};
+    }
+    return Table;
+}
+
+// [Stage1Scalar of TField::B1]P for each point P of Points, on the Edwards
+// curve of the matching D, in place, by the steps of EdwardsChain; the
+// curves go step by step side by side, so that the processor overlaps
+// their products. The results' T are not set.
+template <std::size_t Lanes, class TField>
+void MultiplyStage1Edwards(const TField& F, std::array<TPointExtended, Lanes>& Points,
+                           const std::array<std::uint64_t, Lanes>& D)
+{
+    std::array<std::array<TCachedPoint, 2 * EdwardsOddMultiples>, Lanes> Tables{};
+    for (std::size_t L = 0; L < Lanes; ++L)
+        Tables[L] = OddMultiples(F, Points[L], D[L]);
+
+    constexpr const TEdwardsChain& Chain = EdwardsChain<TField::B1>;
+    for (std::size_t L = 0; L < Lanes; ++L) {
+        const TCachedPoint& First = Tables[L][Chain.First];
+        Points[L] = TPointExtended{First.X, First.Y, First.Z, 0};
+    }
+    for (std::size_t S = 0; S < Chain.Count; ++S) {
+        // Every doubling but the last, which sets T for the addition.
+        for (std::uint16_t I = 1; I < Chain.Steps[S].Doublings; ++I)
+            for (TPointExtended& Q : Points)
+                Q = DoubleEdwards<false>(F, Q);
+        for (std::size_t L = 0; L < Lanes; ++L)
+            Points[L] = AddEdwards<false>(F, DoubleEdwards<true>(F, Points[L]), Tables[L][Chain.Steps[S].Entry]);
+    }
+    for (std::uint16_t I = 0; I < Chain.Trailing; ++I)
+        for (TPointExtended& Q : Points)
+            Q = DoubleEdwards<false>(F, Q);
+}
+
 // The gcd of A and N, and when it is 1 the inverse of A modulo N, by the
 // extended Euclidean algorithm. Precondition: A < N. The cofactors of A
 // alternate in sign and never exceed N in size, so the loop keeps their
@@ -318,6 +529,10 @@ template <class TField, std::size_t Size> std::uint64_t Normalise(const TField& 
 // (StartX : 1) in Montgomery form: a divisor G of N with 1 < G < N, or 0.
 template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24);
 
+// Stage 2 of the curve of A24 from the point P that stage 1 left, whose Z
+// is prime to N: a divisor G of N with 1 < G < N, or 0.
+template <class TField> std::uint64_t RunStageTwo(const TField& F, const TPointXZ& P, std::uint64_t A24);
+
 // EcmCurve for the field F.
 template <class TField> std::uint64_t RunCurve(const TField& F, std::uint64_t Sigma)
 {
@@ -390,19 +605,106 @@ template <class TField> std::uint64_t SignedResidue(const TField& F, std::int64_
     return V < 0 ? F.Sub(0, Magnitude) : Magnitude;
 }
 
-// EcmTorsionCurve for the field F.
-template <class TField> std::uint64_t RunTorsionCurve(const TField& F, const TRationalCurve& Curve)
+// A curve of torsion Z/12 modulo N: its start point and d on the Edwards
+// curve, and the same on the Montgomery form, A24 and the start x.
+struct TTorsionStart {
+    TPointExtended Start;
+    std::uint64_t D;
+    std::uint64_t A24;
+    std::uint64_t StartX;
+};
+
+// Sets Out up for Curve modulo N; returns 1, or the gcd with N that an
+// inversion met.
+template <class TField>
+std::uint64_t SetUpTorsionCurve(const TField& F, const TRationalCurve& Curve, TTorsionStart& Out)
+{
+    // The start point (x n y d : y n x d : x d y d), T = x n y n, and
+    // d = (X^2 + Y^2 - Z^2) / T^2.
+    const std::uint64_t XNumerator = SignedResidue(F, Curve.XNumerator);
+    const std::uint64_t XDenominator = SignedResidue(F, Curve.XDenominator);
+    const std::uint64_t YNumerator = SignedResidue(F, Curve.YNumerator);
+    const std::uint64_t YDenominator = SignedResidue(F, Curve.YDenominator);
+    const TPointExtended Start{F.Mul(XNumerator, YDenominator), F.Mul(YNumerator, XDenominator),
+                               F.Mul(XDenominator, YDenominator), F.Mul(XNumerator, YNumerator)};
+    const std::uint64_t DNumerator =
+        F.Sub(F.Add(F.Mul(Start.X, Start.X), F.Mul(Start.Y, Start.Y)), F.Mul(Start.Z, Start.Z));
+    const std::uint64_t DDenominator = F.Mul(Start.T, Start.T);
+    // One inversion, of DDenominator (DDenominator - DNumerator) (Z - Y),
+    // gives d, A24 = 1 / (1 - d) and x = (Z + Y) / (Z - Y).
+    const std::uint64_t OneMinusD = F.Sub(DDenominator, DNumerator);
+    const std::uint64_t ZMinusY = F.Sub(Start.Z, Start.Y);
+    const std::uint64_t Both = F.Mul(DDenominator, OneMinusD);
+    std::uint64_t Inverse = 0;
+    if (const std::uint64_t G = InverseMontgomery(F, F.Mul(Both, ZMinusY), Inverse); G != 1)
+        return G;
+    const std::uint64_t InverseBoth = F.Mul(Inverse, ZMinusY);
+    Out.Start = Start;
+    Out.D = F.Mul(DNumerator, F.Mul(InverseBoth, OneMinusD));
+    Out.A24 = F.Mul(DDenominator, F.Mul(InverseBoth, DDenominator));
+    Out.StartX = F.Mul(F.Add(Start.Z, Start.Y), F.Mul(Inverse, Both));
+    return 1;
+}
+
+// The point (X : Y : Z) of an Edwards curve on its Montgomery form:
+// (Z + Y : Z - Y); the identity (0 : 1 : 1) goes to (2 : 0).
+template <class TField> TPointXZ MontgomeryOf(const TField& F, const TPointExtended& P)
+{
+    return TPointXZ{F.Add(P.Z, P.Y), F.Sub(P.Z, P.Y)};
+}
+
+// Stage 1 of a curve of torsion Z/12 on its Edwards curve, whose
+// (X : Y : Z) is (Z + Y : Z - Y) on the Montgomery form: the identity
+// (0 : 1 : 1) goes to (2 : 0).
+template <class TField> TPointXZ TorsionStageOne(const TField& F, const TTorsionStart& Curve)
+{
+    std::array<TPointExtended, 1> Q{Curve.Start};
+    MultiplyStage1Edwards(F, Q, std::array<std::uint64_t, 1>{Curve.D});
+    return MontgomeryOf(F, Q[0]);
+}
+
+// Curves First ... First + Lanes - 1 of EcmTorsionCurves, stage 1 of all
+// side by side, then stage 2 of each in turn: the divisor of the first
+// stage to find one, stage 1 of every curve before stage 2 of any; or 0.
+template <std::size_t Lanes, class TField> std::uint64_t RunTorsionCurves(const TField& F, std::size_t First)
 {
     const std::uint64_t N = F.M.Modulus();
-    // One inversion, of both denominators' product, gives A24 and x.
-    const std::uint64_t A24Denominator = SignedResidue(F, Curve.A24Denominator);
-    const std::uint64_t XDenominator = SignedResidue(F, Curve.XDenominator);
-    std::uint64_t Inverse = 0;
-    if (const std::uint64_t G = InverseMontgomery(F, F.Mul(A24Denominator, XDenominator), Inverse); G != 1)
-        return ProperDivisor(G, N);
-    const std::uint64_t A24 = F.Mul(F.Mul(SignedResidue(F, Curve.A24Numerator), XDenominator), Inverse);
-    const std::uint64_t StartX = F.Mul(F.Mul(SignedResidue(F, Curve.XNumerator), A24Denominator), Inverse);
-    return RunStages(F, StartX, A24);
+    std::array<TTorsionStart, Lanes> Starts{};
+    for (std::size_t L = 0; L < Lanes; ++L) {
+        if (const std::uint64_t G = SetUpTorsionCurve(F, EcmTorsionCurves[First + L], Starts[L]); G != 1) {
+            // An inversion failed: the curves one by one, which is rare.
+            if constexpr (Lanes == 1) {
+                return ProperDivisor(G, N);
+            } else {
+                for (std::size_t K = 0; K < Lanes; ++K)
+                    if (const std::uint64_t Divisor = RunTorsionCurves<1>(F, First + K))
+                        return Divisor;
+                return 0;
+            }
+        }
+    }
+    std::array<TPointExtended, Lanes> Points{};
+    std::array<std::uint64_t, Lanes> D{};
+    for (std::size_t L = 0; L < Lanes; ++L) {
+        Points[L] = Starts[L].Start;
+        D[L] = Starts[L].D;
+    }
+    MultiplyStage1Edwards(F, Points, D);
+    std::array<bool, Lanes> Done{};
+    for (std::size_t L = 0; L < Lanes; ++L) {
+        if (const std::uint64_t G = GcdOdd(MontgomeryOf(F, Points[L]).Z, N); G != 1) {
+            if (G != N)
+                return G;
+            if (const std::uint64_t Divisor = Stage1OnePrimeAtATime(F, Starts[L].StartX, Starts[L].A24))
+                return Divisor;
+            Done[L] = true;
+        }
+    }
+    for (std::size_t L = 0; L < Lanes; ++L)
+        if (!Done[L])
+            if (const std::uint64_t Divisor = RunStageTwo(F, MontgomeryOf(F, Points[L]), Starts[L].A24))
+                return Divisor;
+    return 0;
 }
 
 template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t StartX, std::uint64_t A24)
@@ -412,34 +714,59 @@ template <class TField> std::uint64_t RunStages(const TField& F, std::uint64_t S
     const TPointXZ P = MultiplyStage1(F, StartX, A24);
     if (const std::uint64_t G = GcdOdd(P.Z, N); G != 1)
         return G == N ? Stage1OnePrimeAtATime(F, StartX, A24) : G;
+    return RunStageTwo(F, P, A24);
+}
 
-    // Stage 2. Babies [j]P for the odd j, by steps of 2P, and giants
-    // [m D]P for m = 1 ... EcmGiantSteps, by steps of [D]P; the two chains
-    // are independent, and advance side by side.
+template <class TField> std::uint64_t RunStageTwo(const TField& F, const TPointXZ& P, std::uint64_t A24)
+{
+    const std::uint64_t N = F.M.Modulus();
+    // Stage 2. Babies [j]P for the j prime to 6, in two chains by steps of
+    // [6]P (j = 1 and j = 5 modulo 6), and giants [m D]P for
+    // m = 1 ... EcmGiantSteps, in two chains by steps of [2 D]P (m odd and m
+    // even); the four chains are independent, and advance side by side.
     std::array<TPointXZ, EcmBabyCount + EcmGiantSteps> Points{};
     const TPointXZ Twice = Double(F, P, A24);
-    TPointXZ Previous = P;
-    TPointXZ Current = Add(F, Twice, P, P);
-    std::size_t Found = 0;
-    Points[Found++] = P;
-    const TPointXZ Step = Multiply(F, P, EcmD, A24);
-    Points[EcmBabyCount] = Step;
-    Points[EcmBabyCount + 1] = Double(F, Step, A24);
-    std::size_t Giant = EcmBabyCount + 2;
-    // Invariant: Previous = [J - 2]P, Current = [J]P, Points[0, Found)
-    // holds the babies below J, and Points[EcmBabyCount, Giant) the giants
-    // so far. Ends when both chains are complete.
-    for (std::uint64_t J = 3; J < EcmD / 2 || Giant < Points.size(); J += 2) {
+    const TPointXZ Three = Add(F, Twice, P, P);
+    const TPointXZ Six = Double(F, Three, A24);
+    const TPointXZ Five = Add(F, Three, Twice, P);
+    // [J]P and [J - 6]P, and [J - 2]P and [J - 8]P; [-1]P has P's x.
+    TPointXZ One = Add(F, Six, P, Five);
+    TPointXZ PreviousOne = P;
+    TPointXZ FiveMod6 = Five;
+    TPointXZ PreviousFive = P;
+    Points[0] = P;
+    constexpr std::size_t G0 = EcmBabyCount;
+    const TPointXZ Step = Multiply(F, Six, EcmD / 6, A24);
+    const TPointXZ TwoSteps = Double(F, Step, A24);
+    Points[G0] = Step;
+    Points[G0 + 1] = TwoSteps;
+    Points[G0 + 2] = Add(F, TwoSteps, Step, Step);
+    Points[G0 + 3] = Double(F, TwoSteps, A24);
+    std::size_t Giant = G0 + 4;
+    // Invariant: One = [J]P and FiveMod6 = [J - 2]P, with the points 6P
+    // below them; Points holds the babies below J - 2 and
+    // Points[G0, Giant) the giants so far. Ends when the chains are
+    // complete.
+    for (std::uint64_t J = 7; J < EcmD / 2 || Giant < Points.size(); J += 6) {
         if (J < EcmD / 2) {
-            if (Found < EcmBabyCount && EcmBabies[Found] == J)
-                Points[Found++] = Current;
-            const TPointXZ Next = Add(F, Current, Twice, Previous);
-            Previous = Current;
-            Current = Next;
+            if (const std::size_t Slot = EcmBabySlots[J - 2]; Slot < EcmBabyCount)
+                Points[Slot] = FiveMod6;
+            if (const std::size_t Slot = EcmBabySlots[J]; Slot < EcmBabyCount)
+                Points[Slot] = One;
+            if (J + 6 < EcmD / 2) {
+                const TPointXZ NextOne = Add(F, One, Six, PreviousOne);
+                const TPointXZ NextFive = Add(F, FiveMod6, Six, PreviousFive);
+                PreviousOne = One;
+                One = NextOne;
+                PreviousFive = FiveMod6;
+                FiveMod6 = NextFive;
+            }
         }
         if (Giant < Points.size()) {
-            Points[Giant] = Add(F, Points[Giant - 1], Step, Points[Giant - 2]);
-            ++Giant;
+            // [m]D = [m - 2]D + [2]D, their difference [m - 4]D.
+            Points[Giant] = Add(F, Points[Giant - 2], TwoSteps, Points[Giant - 4]);
+            Points[Giant + 1] = Add(F, Points[Giant - 1], TwoSteps, Points[Giant - 3]);
+            Giant += 2;
         }
     }
     if (const std::uint64_t G = Normalise(F, Points); G != 1)
@@ -484,7 +811,28 @@ template <class TRun> std::uint64_t WithCurveField(const TMontgomery& M, const T
 std::uint64_t EcmTorsionCurve(const TMontgomery& M, std::size_t Index)
 {
     assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Index < EcmTorsionCurves.size());
-    return WithCurveField(M, [&](const auto& F) { return RunTorsionCurve(F, EcmTorsionCurves[Index]); });
+    return WithCurveField(M, [&](const auto& F) { return RunTorsionCurves<1>(F, Index); });
+}
+
+std::uint64_t EcmTorsionCurvePair(const TMontgomery& M, std::size_t First)
+{
+    assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && First + 1 < EcmTorsionCurves.size());
+    return WithCurveField(M, [&](const auto& F) { return RunTorsionCurves<2>(F, First); });
+}
+
+std::uint64_t EcmTorsionStageOneX(const TMontgomery& M, std::size_t Index, bool OnEdwards)
+{
+    assert(M.Modulus() % 2 == 1 && M.Modulus() > 1 && Index < EcmTorsionCurves.size());
+    return WithCurveField(M, [&](const auto& F) -> std::uint64_t {
+        TTorsionStart Start{};
+        if (SetUpTorsionCurve(F, EcmTorsionCurves[Index], Start) != 1)
+            return 0;
+        const TPointXZ P = OnEdwards ? TorsionStageOne(F, Start) : MultiplyStage1(F, Start.StartX, Start.A24);
+        std::uint64_t Inverse = 0;
+        if (InverseMontgomery(F, P.Z, Inverse) != 1)
+            return 0;
+        return F.M.From(F.Mul(P.X, Inverse));
+    });
 }
 
 std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma)

@@ -22,13 +22,14 @@ inline constexpr std::uint64_t EcmSmallB1Limit = std::uint64_t{1} << 52;
 // prime up to B2; a different Sigma gives a different order.
 std::uint64_t EcmCurve(const TMontgomery& M, std::uint64_t Sigma);
 
-// A Montgomery curve with A24 = A24Numerator / A24Denominator and a start
-// point of x = XNumerator / XDenominator, all over the rationals.
+// A point (x, y) = (XNumerator / XDenominator, YNumerator / YDenominator)
+// over the rationals, of the Edwards curve x^2 + y^2 = 1 + d x^2 y^2 that
+// passes through it: d = (x^2 + y^2 - 1) / (x^2 y^2).
 struct TRationalCurve {
-    std::int64_t A24Numerator;
-    std::int64_t A24Denominator;
     std::int64_t XNumerator;
     std::int64_t XDenominator;
+    std::int64_t YNumerator;
+    std::int64_t YDenominator;
 };
 
 // Curves whose rational torsion group is Z/12: modulo a prime p of N where
@@ -36,34 +37,51 @@ struct TRationalCurve {
 // Suyama's curves, but each of these finds a prime of about 31 bits a little
 // more often (0.28 of the time in place of 0.26, measured with EcmCurve's
 // bounds on 3000 products of two such primes). Each is the Edwards curve
-// x^2 + y^2 = 1 + d x^2 y^2 through the point of order 3
-// ((u^2 - 1) / (u^2 + 1), -(u - 1)^2 / (u^2 + 1)), taken to Montgomery form
-// (A24 = 1 / (1 - d), x = (1 + y) / (1 - y)), with a start point (x, y) of
-// infinite order: one whose multiples up to 12 are not the identity, found
-// by a search over the small rationals u and y. The comments give u and y.
+// through the point of order 3 ((u^2 - 1) / (u^2 + 1), -(u - 1)^2 / (u^2 + 1)),
+// d = (u^2 + 1)^3 (u^2 - 4u + 1) / ((u - 1)^6 (u + 1)^2), given by a start
+// point of infinite order on it: one whose multiples up to 12 are not the
+// identity, found by a search over the small rationals u and y. The
+// comments give u. Stage 1 runs on the Edwards curve itself; stage 2 on its
+// Montgomery form, A24 = 1 / (1 - d) and x = (1 + y) / (1 - y).
 inline constexpr std::array<TRationalCurve, 19> EcmTorsionCurves{{
-    {-1024, 351, 1, 4},                    // u = -1/3, y = -3/5
-    {25, 24192, 3, 4},                     // u = 2/3, y = -1/7
-    {18225, 13312, -1, 2},                 // u = 4, y = -3
-    {-15625, 65664, -1, 9},                // u = -2/3, y = -5/4
-    {-46656, 3875, -31, 245},              // u = -5, y = -138/107
-    {-117649, 1022976, -2, 27},            // u = -3/4, y = -29/25
-    {35721, 304000, 25, 36},               // u = 5/2, y = -11/61
-    {-352947, 208000, -1, 20},             // u = -2/5, y = -21/19
-    {-196608, 6517, -169, 399},            // u = -1/7, y = -284/115
-    {-44289025, 21454848, -18, 97},        // u = -3/8, y = -115/79
-    {121, 13392000, 2, 31},                // u = 6/5, y = -29/33
-    {-1771561, 39312000, 21, 32},          // u = -5/6, y = -11/53
-    {-130323843, 8348032, 11, 189},        // u = -2/11, y = -89/100
-    {362010675, 2678144, 21, 50},          // u = 14, y = -29/71
-    {4515625, 418594176, 9, 11},           // u = 6/11, y = -1/10
-    {191850201, 828688000, 9, 25},         // u = 5/14, y = -8/17
-    {243, 5883882368, 13, 42},             // u = 13/14, y = -29/55
-    {-4634413248, 4874477377, 16, 69},     // u = -23/11, y = -53/85
-    {181343964025, 59254733952, -58, 171}, // u = 6/29, y = -229/113
+    {128, 115, -3, 5},           // u = -1/3
+    {5, 23, -1, 7},              // u = 2/3
+    {45, 19, -3, 1},             // u = 4
+    {25, 89, -5, 4},             // u = -2/3
+    {252, 277, -138, 107},       // u = -5
+    {343, 2025, -29, 25},        // u = -3/4
+    {567, 643, -11, 61},         // u = 5/2
+    {49, 101, -21, 19},          // u = -2/5
+    {2496, 2545, -284, 115},     // u = -1/7
+    {1331, 1843, -115, 79},      // u = -3/8
+    {11, 6739, -29, 33},         // u = 6/5
+    {121, 4, -11, 53},           // u = -5/6
+    {59319, 51575, -89, 100},    // u = -2/11
+    {164775, 164897, -29, 71},   // u = 14
+    {2125, 2957, -1, 10},        // u = 6/11
+    {41553, 62033, -8, 17},      // u = 5/14
+    {27, 82445, -29, 55},        // u = 13/14
+    {943296, 542665, -53, 85},   // u = -23/11
+    {425845, 320963, -229, 113}, // u = 6/29
 }};
 
 // Runs curve Index of EcmTorsionCurves on the odd composite N that M works
 // modulo, with the stages and bounds of EcmCurve. Returns a divisor G of N
 // with 1 < G < N, or 0 when the curve found none.
 std::uint64_t EcmTorsionCurve(const TMontgomery& M, std::size_t Index);
+
+// Runs curves First and First + 1 of EcmTorsionCurves (First + 1 below its
+// size) on the odd composite N that M works modulo, as EcmTorsionCurve
+// would one after the other, but stage 1 of both side by side, which the
+// processor overlaps: nearly twice the work in much less than twice the
+// time. Stage 1 of both comes before stage 2 of either. Returns the
+// divisor G of N with 1 < G < N of the first stage to find one, or 0 when
+// neither curve finds one.
+std::uint64_t EcmTorsionCurvePair(const TMontgomery& M, std::size_t First);
+
+// The x, in [0, N), of the point that stage 1 of curve Index of
+// EcmTorsionCurves leaves on the Montgomery form, worked out on the Edwards
+// curve when OnEdwards, else by the Montgomery ladder from the start x: the
+// same point either way. 0 when an inversion modulo N fails. The check of
+// the Edwards arithmetic against the ladder's.
+std::uint64_t EcmTorsionStageOneX(const TMontgomery& M, std::size_t Index, bool OnEdwards);

@@ -39,7 +39,15 @@ std::uint64_t FindFactor(std::uint64_t N)
     if (const std::uint64_t G = RhoBrentShort(M, 1, ShortRhoRound))
         return G;
     if (N >= EcmThreshold) {
-        for (std::size_t I = 0; I < EcmTorsionCurves.size(); ++I)
+        // The curves of torsion Z/12, two at a time above EcmSmallB1Limit,
+        // the last one alone when their count is odd. Below it a curve
+        // finds the smaller primes more often, and the second curve of a
+        // pair is more often work wasted.
+        std::size_t I = 0;
+        for (; N >= EcmSmallB1Limit && I + 1 < EcmTorsionCurves.size(); I += 2)
+            if (const std::uint64_t G = EcmTorsionCurvePair(M, I))
+                return G;
+        for (; I < EcmTorsionCurves.size(); ++I)
             if (const std::uint64_t G = EcmTorsionCurve(M, I))
                 return G;
         for (std::uint64_t Sigma = 6; Sigma < 6 + EcmCurves; ++Sigma)

@@ -130,6 +130,20 @@ TEST_P(FactorSearchTest, TorsionCurvesYieldOnlyTheFactors)
     EXPECT_TRUE(Split);
 }
 
+// A pair of torsion curves finds a factor exactly when one of its two
+// curves does alone, and only one of the two primes.
+TEST_P(FactorSearchTest, TorsionPairsFindWhatTheirCurvesFind)
+{
+    const std::uint64_t P = GetParam().P;
+    const std::uint64_t Q = GetParam().Q;
+    const TMontgomery M(P * Q);
+    for (std::size_t I = 0; I + 1 < EcmTorsionCurves.size(); ++I) {
+        const std::uint64_t G = EcmTorsionCurvePair(M, I);
+        ASSERT_TRUE(G == 0 || G == P || G == Q) << I << ": " << G;
+        EXPECT_EQ(G != 0, EcmTorsionCurve(M, I) != 0 || EcmTorsionCurve(M, I + 1) != 0) << I;
+    }
+}
+
 const TSplitCase SplitCases[] = {
     // N below 2^63, where the curves add without a wrap test.
     {"TwoPrimesNearTwoPow31", 2147483647, 2147483659},
@@ -140,6 +154,77 @@ const TSplitCase SplitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Semiprimes, FactorSearchTest, testing::ValuesIn(SplitCases), TCaseName{});
+
+struct TStageOneCase : TNamedCase {
+    std::uint64_t N;
+};
+
+class TorsionStageOneTest : public testing::TestWithParam<TStageOneCase> { };
+
+// Stage 1 of each curve of torsion Z/12 leaves the same point whether it
+// runs on the Edwards curve, by its signed window, or on the Montgomery
+// form, by the ladder over the scalar's bits. Modulo a semiprime, a curve
+// may reach the identity modulo one prime, and then both give 0; most
+// curves do not.
+TEST_P(TorsionStageOneTest, EdwardsAgreesWithTheLadder)
+{
+    const TMontgomery M(GetParam().N);
+    std::size_t Points = 0;
+    for (std::size_t I = 0; I < EcmTorsionCurves.size(); ++I) {
+        const std::uint64_t Ladder = EcmTorsionStageOneX(M, I, false);
+        EXPECT_EQ(EcmTorsionStageOneX(M, I, true), Ladder) << I;
+        Points += Ladder != 0 ? 1u : 0u;
+    }
+    EXPECT_GT(Points, EcmTorsionCurves.size() / 2);
+}
+
+const TStageOneCase StageOneCases[] = {
+    // Below 2^52, where stage 1 runs with the smaller bound.
+    {"PrimeTwoPow31MinusOne", 2147483647},
+    {"SemiprimeBelowTwoPow52", std::uint64_t{1073741789} * 1048583},
+    // The narrow addition, with the larger bound.
+    {"PrimeTwoPow61MinusOne", (std::uint64_t{1} << 61) - 1},
+    {"HardSemiprime", std::uint64_t{2147483647} * 2147483659},
+    // Above 2^63, where the additions must wrap.
+    {"LargestPrimeBelowTwoPow64", ~std::uint64_t{0} - 58},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moduli, TorsionStageOneTest, testing::ValuesIn(StageOneCases), TCaseName{});
+
+struct TStageTwoCase : TNamedCase {
+    std::uint64_t P;
+    std::size_t Curve;
+};
+
+class TorsionStageTwoTest : public testing::TestWithParam<TStageTwoCase> { };
+
+// Modulo each row's P, the start point of its torsion curve has the order
+// k q: k divides the stage-1 scalar, and q = m * 210 +- j is a prime above
+// half of B2 = 12600, so that one pair of stage 2 alone, giant m and baby
+// j, can find P (the orders come from counting the curve's points modulo
+// P). N = P times a prime above 2^40, so the curve runs with B1 = 250.
+TEST_P(TorsionStageTwoTest, FindsThePrimeThroughItsOnePair)
+{
+    const TMontgomery M(GetParam().P * 1099511627791);
+    EXPECT_EQ(EcmTorsionCurve(M, GetParam().Curve), GetParam().P);
+}
+
+const TStageTwoCase StageTwoCases[] = {
+    // q = 12487 = 59 * 210 + 97: an odd giant, a baby of 1 modulo 6.
+    {"OddGiantBabyOneModSix", 150077, 6},
+    // q = 12479 = 59 * 210 + 89: an odd giant, a baby of 5 modulo 6.
+    {"OddGiantBabyFiveModSix", 150001, 3},
+    // q = 12497 = 60 * 210 - 103: the last giant and the last baby.
+    {"LastGiantLastBaby", 150107, 10},
+    // q = 12583 = 60 * 210 - 17.
+    {"LastGiantBabyFiveModSix", 150323, 1},
+    // q = 7069 = 34 * 210 - 71.
+    {"MiddleGiantBabyFiveModSix", 170003, 8},
+    // q = 7121 = 34 * 210 - 19.
+    {"MiddleGiantBabyOneModSix", 170111, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TorsionStageTwoTest, testing::ValuesIn(StageTwoCases), TCaseName{});
 
 struct TShortRhoCase : TNamedCase {
     std::uint64_t P;
