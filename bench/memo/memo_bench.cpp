@@ -130,6 +130,63 @@ void SetListening(bool On)
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(On);
 }
 
+// The operations on a text of many short lines, in the order they run:
+// each starts where the one before left the box.
+const std::vector<TOperation>& ManyLineOperations()
+{
+    static const std::vector<TOperation> List = {
+        {"paste the lines", [](TMemo& Memo) { Memo.Paste(); }},
+        {"Ctrl+A", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_A, Qt::ControlModifier); }},
+        {"Ctrl+C", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_C, Qt::ControlModifier); }},
+        {"Shift+Up", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Up, Qt::ShiftModifier); }},
+        {"Ctrl+Home", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Home, Qt::ControlModifier); }},
+        {"Ctrl+Shift+End",
+         [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Delete the selection", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Delete); }},
+    };
+    return List;
+}
+
+// Prints the operations on Lines lines "ab" pasted into an empty box, with
+// Report, beside Qt's own insertion, reading and removal of the same text
+// in a bare document: the floor under the box's paste, copy and delete.
+void MeasureManyLines(int Lines, const std::function<void(const QString&, const char*, const TFigure&)>& Report)
+{
+    QStringList List;
+    List.reserve(Lines);
+    // Invariant: List holds Line lines.
+    for (int Line = 0; Line < Lines; ++Line)
+        List << QStringLiteral("ab");
+    const QString Text = List.join(QLatin1Char('\n'));
+    const QString Case = QStringLiteral("%1 M lines \"ab\"").arg(Lines / 1000000);
+    {
+        // The same steps on a bare document, which nothing lays out or
+        // listens to: what Qt's own text storage costs.
+        QTextDocument Document;
+        const auto Time = [&](const char* Name, const std::function<void()>& Step) {
+            const double Start = CpuMs();
+            Step();
+            const double Spent = CpuMs() - Start;
+            Report(Case, Name, {Spent, Spent});
+        };
+        Time(
+            "Qt: insert", [&] { QTextCursor(&Document).insertText(Text); });
+        Time("Qt: toPlainText", [&] { (void)Document.toPlainText(); });
+        Time("Qt: remove all", [&] {
+            QTextCursor Cursor(&Document);
+            Cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            Cursor.removeSelectedText();
+        });
+    }
+    TMemo Memo;
+    Memo.resize(300, 150);
+    ShowBox(Memo);
+    QGuiApplication::clipboard()->setText(Text);
+    for (const TOperation& Operation : ManyLineOperations())
+        Report(Case, Operation.Name, Measure(Memo, Operation, 1));
+    QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -149,6 +206,15 @@ int main(int argc, char* argv[])
             SlowestCase = Case + QStringLiteral(", ") + QLatin1String(Operation);
         }
     };
+    // "--lines": only the text of many short lines, run on X11 by run.sh,
+    // where the primary selection is.
+    const bool LinesOnly = Application.arguments().contains(QStringLiteral("--lines"));
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    if (LinesOnly) {
+        for (const int Lines : {1000000, 3000000})
+            MeasureManyLines(Lines, Report);
+        return 0;
+    }
     for (const bool Listening : {false, true}) {
         SetListening(Listening);
         const QString Access = Listening ? QStringLiteral("reader on") : QStringLiteral("reader off");

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark of the output box: the CPU time of each
-# operation in lines of a million characters, beside a short text. It
-# takes about half a minute.
+# operation in lines of a million characters, beside a short text, then,
+# on a virtual X display where Xvfb is installed, the operations on a
+# million and three million short lines, with the primary selection. It
+# takes about a minute and a half.
 #
 #   bench/memo/run.sh [BUILD_DIR]    default: build/default
 set -euo pipefail
@@ -16,3 +18,8 @@ if command -v taskset >/dev/null 2>&1; then
     pin=(taskset -c 0)
 fi
 QT_QPA_PLATFORM=offscreen "${pin[@]}" "$build/bench/memo/memo_bench"
+if command -v Xvfb >/dev/null 2>&1; then
+    "$root/tests/toolkit/run-on-xvfb.sh" "${pin[@]}" "$build/bench/memo/memo_bench" --lines
+else
+    echo "memo_bench --lines: skipped, Xvfb is not installed" >&2
+fi

@@ -27,6 +27,7 @@
 #include "toolkit/memo/memoboundaries.h"
 #include "toolkit/memo/memotext.h"
 #include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tselectionoffer.h"
 #include "toolkit/taccessible.h"
 
 namespace {
@@ -195,6 +196,11 @@ private slots:
     void DragAfterATripleClickSelectsLinesAsQtsBox_data();
     void DragAfterATripleClickSelectsLinesAsQtsBox();
     void TripleClickGoesToThePrimarySelection();
+    void DocumentTextIsTheRange_data();
+    void DocumentTextIsTheRange();
+    void SelectionOfferReadsOnlyWhenAsked_data();
+    void SelectionOfferReadsOnlyWhenAsked();
+    void PrimarySelectionIsOfferedUnread();
     void WordsAreThoseOfQtsCursor_data();
     void WordsAreThoseOfQtsCursor();
     void WordKeysLookNearTheCaretOnly();
@@ -804,6 +810,121 @@ void TMemoTest::TripleClickGoesToThePrimarySelection()
     // A drag by lines shares the lines once released.
     Drag(Memo->viewport(), PointAt(*Memo, 2));
     QCOMPARE(Clipboard->text(QClipboard::Selection), QStringLiteral("un deux\ntrois quatre\n"));
+}
+
+void TMemoTest::DocumentTextIsTheRange_data()
+{
+    QTest::addColumn<int>("Start");
+    QTest::addColumn<int>("End");
+    // The text: 100 lines "ligne N" with a no-break space and a tab, and
+    // an insertion in line 50 that splits its piece; positions from 0 to
+    // Text.size().
+    QTest::newRow("empty") << 20 << 20;
+    QTest::newRow("inside a line") << 2 << 7;
+    QTest::newRow("up to a line break") << 0 << 10;
+    QTest::newRow("across the split piece") << 540 << 570;
+    QTest::newRow("a few lines, piece by piece") << 100 << 140;
+    QTest::newRow("most lines, from the whole text") << 5 << 1100;
+    QTest::newRow("the whole text") << 0 << -1;
+    QTest::newRow("from a line break to the end") << 10 << -1;
+}
+
+void TMemoTest::DocumentTextIsTheRange()
+{
+    QFETCH(int, Start);
+    QFETCH(int, End);
+    QStringList Lines;
+    for (int Line = 0; Line < 100; ++Line)
+        Lines << QStringLiteral("ligne\u00a0%1\t").arg(Line, 3, 10, QLatin1Char('0'));
+    QString Text = Lines.join(QLatin1Char('\n'));
+    QTextDocument Document;
+    Document.setPlainText(Text);
+    const int Split = 50 * 11 + 4;
+    QTextCursor Cursor(&Document);
+    Cursor.setPosition(Split);
+    Cursor.insertText(QStringLiteral("«\u202fX\u202f»"));
+    Text.insert(Split, QStringLiteral("«\u202fX\u202f»"));
+    QCOMPARE(TextLength(&Document), Text.size());
+    if (End < 0)
+        End = static_cast<int>(Text.size());
+    // The source text is the oracle: each line break in it is one
+    // position of the document, as the box counts.
+    QCOMPARE(DocumentText(&Document, Start, End), Text.mid(Start, End - Start));
+}
+
+void TMemoTest::SelectionOfferReadsOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("ReadFirst");
+    QTest::addColumn<int>("Change");
+    QTest::addColumn<QString>("Offered");
+    QTest::addColumn<int>("Builds");
+    // Change: 0 none, 1 an insertion before the range, 2 the document gone.
+    QTest::newRow("unchanged: the range, read once") << false << 0 << QStringLiteral("deux\ntr") << 1;
+    QTest::newRow("changed before reading: withdrawn") << false << 1 << QString() << 0;
+    QTest::newRow("read, then changed: withdrawn") << true << 1 << QString() << 1;
+    QTest::newRow("document gone: withdrawn") << false << 2 << QString() << 0;
+}
+
+void TMemoTest::SelectionOfferReadsOnlyWhenAsked()
+{
+    QFETCH(bool, ReadFirst);
+    QFETCH(int, Change);
+    QFETCH(QString, Offered);
+    QFETCH(int, Builds);
+    auto Document = std::make_unique<QTextDocument>();
+    Document->setPlainText(QStringLiteral("un deux\ntrois"));
+    TSelectionOffer Offer(Document.get(), 3, 10);
+    // Making the offer and asking what it offers read nothing.
+    QVERIFY(Offer.hasText());
+    QCOMPARE(Offer.Builds(), 0);
+    if (ReadFirst)
+        QCOMPARE(Offer.text(), QStringLiteral("deux\ntr"));
+    if (Change == 1)
+        QTextCursor(Document.get()).insertText(QStringLiteral("X"));
+    if (Change == 2)
+        Document.reset();
+    QCOMPARE(Offer.hasText(), !Offered.isNull());
+    QCOMPARE(Offer.text(), Offered);
+    // Asked again, the offer reads nothing anew.
+    QCOMPARE(Offer.text(), Offered);
+    QCOMPARE(Offer.Builds(), Builds);
+}
+
+void TMemoTest::PrimarySelectionIsOfferedUnread()
+{
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (!Clipboard->supportsSelection())
+        QSKIP("The platform has no primary selection; the test runs on X11.");
+    QStringList Lines;
+    for (int Line = 0; Line < 2000; ++Line)
+        Lines << QStringLiteral("ab");
+    const std::unique_ptr<TMemo> Memo = ShownMemo(300, 120, Lines.join(QLatin1Char('\n')));
+    QVERIFY(Memo);
+    const auto Offer = [Clipboard] {
+        return qobject_cast<const TSelectionOffer*>(Clipboard->mimeData(QClipboard::Selection));
+    };
+    // The keys that grow or shrink a selection offer it, and read none of it.
+    QTest::keyClick(Memo.get(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(Offer());
+    QCOMPARE(Offer()->Builds(), 0);
+    QTest::keyClick(Memo.get(), Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(Memo.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(Memo.get(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(Offer());
+    QCOMPARE(Offer()->Builds(), 0);
+    QCOMPARE(Clipboard->text(QClipboard::Selection), Lines.join(QLatin1Char('\n')));
+    QCOMPARE(Offer()->Builds(), 1);
+    // A later change of the text, the selection kept: the offer follows it.
+    QTest::keyClick(Memo.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(Memo.get(), Qt::Key_Down);
+    QTest::keyClick(Memo.get(), Qt::Key_End, Qt::ShiftModifier);
+    QTextCursor(Memo->Document()).insertText(QStringLiteral("X"));
+    QVERIFY(Offer());
+    QCOMPARE(Offer()->Builds(), 0);
+    QCOMPARE(Clipboard->text(QClipboard::Selection), QStringLiteral("ab"));
+    // Typed over, the selection is gone, and so is the offer's text.
+    QTest::keyClicks(Memo.get(), QStringLiteral("z"));
+    QCOMPARE(Clipboard->text(QClipboard::Selection), QString());
 }
 
 void TMemoTest::WordsAreThoseOfQtsCursor_data()

@@ -51,6 +51,15 @@ QString LineText(const QTextBlock& Block, int From, int To)
 QString DocumentText(const QTextDocument* Document, int Start, int End)
 {
     assert(0 <= Start && Start <= End && End <= TextLength(Document));
+    // A range over many lines is read from the whole text at once: Qt
+    // hands that out in about 30 ns a line, where a line read piece by
+    // piece costs about 0.8 us. A 32nd of the lines is where the two meet.
+    const int Lines = Document->findBlock(End).blockNumber() - Document->findBlock(Start).blockNumber();
+    if (Lines > Document->blockCount() / 32) {
+        QString Result = Document->toRawText().mid(Start, End - Start);
+        Result.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        return Result;
+    }
     QString Result;
     Result.reserve(End - Start);
     // Invariant: Result holds the text from Start up to Block's start (or

@@ -22,7 +22,8 @@ QString LineText(const QTextBlock& Block, int From, int To);
 
 // The text of Document from Start to End (0 <= Start <= End <=
 // TextLength(Document)), its line breaks as "\n", read line by line
-// without copying anything outside the range.
+// without copying anything outside the range, or, for a range over more
+// than a 32nd of the lines, cut from a copy of the whole text.
 QString DocumentText(const QTextDocument* Document, int Start, int End);
 
 // Moves Cursor to Position (a position in its document) as

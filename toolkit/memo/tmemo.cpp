@@ -62,6 +62,14 @@ QString MenuText(const char* Text, QKeySequence::StandardKey Key)
     return Label;
 }
 
+// The text Cursor selects, its line breaks as "\n", read piece by piece:
+// QTextCursor::selection() would copy the selected lines' formats too,
+// which costs seconds for a million lines.
+QString SelectedText(const QTextCursor& Cursor)
+{
+    return DocumentText(Cursor.document(), Cursor.selectionStart(), Cursor.selectionEnd());
+}
+
 } // namespace
 
 const TMemo::TAction TMemo::Actions[] = {
@@ -134,7 +142,7 @@ void TMemo::Redo()
 void TMemo::Copy()
 {
     if (FCursor.hasSelection())
-        QGuiApplication::clipboard()->setText(FCursor.selection().toPlainText());
+        QGuiApplication::clipboard()->setText(SelectedText(FCursor));
 }
 
 void TMemo::Cut()
@@ -629,7 +637,7 @@ void TMemo::wheelEvent(QWheelEvent* Event)
 void TMemo::DragSelection()
 {
     auto* Data = new QMimeData;
-    Data->setText(FCursor.selection().toPlainText());
+    Data->setText(SelectedText(FCursor));
     auto* Drag = new QDrag(this);
     Drag->setMimeData(Data);
     // The selection, as a pair of positions that follow the text's changes.

@@ -53,6 +53,11 @@ class QMimeData;
 //   ideographs in a fallback font is taller). The second layout is kept
 //   until the row's text changes, up to 512 rows; an edit in a long line
 //   still lays out about a dozen rows around it the first way.
+// - Pasting a million short lines takes about 2.3 s, and deleting them
+//   0.7 s: that is Qt's document storing or removing a million blocks,
+//   as long as in a bare document nothing lays out or listens to. A
+//   selection over them costs nothing until it is copied (23 ms) or
+//   another program asks for the primary selection's text.
 // - Where Qt's box does otherwise: it takes each line's direction from
 //   its first letters, where this box runs every line in its own
 //   direction, so in a left-to-right box, on a line that starts with

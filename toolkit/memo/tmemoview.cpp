@@ -17,6 +17,7 @@
 #include "../selectionvisibility.h"
 #include "memotext.h"
 #include "tchangeteller.h"
+#include "tselectionoffer.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ TMemoView::TMemoView(QWidget* Parent)
     // follows the change.
     FTeller = new TChangeTeller(this, FDocument, [this] { return FCursor; });
     connect(FDocument, &QTextDocument::contentsChange, this, &TMemoView::DocumentChanged);
+    connect(FDocument, &QTextDocument::contentsChanged, this, &TMemoView::RenewSelectionOffer);
     // The desktop's blink rate may change, and the input box stops the
     // blinking while it holds a long text.
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, [this] {
@@ -414,8 +416,27 @@ bool TMemoView::ScrollRows(int Rows)
 void TMemoView::ShareSelection()
 {
     QClipboard* Clipboard = QGuiApplication::clipboard();
-    if (FCursor.hasSelection() && Clipboard->supportsSelection())
-        Clipboard->setText(FCursor.selection().toPlainText(), QClipboard::Selection);
+    if (!FCursor.hasSelection() || !Clipboard->supportsSelection())
+        return;
+    // The clipboard owns the offer from here on.
+    FOffer = new TSelectionOffer(FDocument, FCursor.selectionStart(), FCursor.selectionEnd());
+    Clipboard->setMimeData(FOffer, QClipboard::Selection);
+}
+
+const TSelectionOffer* TMemoView::SelectionOffer() const
+{
+    const QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (!FOffer || !Clipboard->supportsSelection() || Clipboard->mimeData(QClipboard::Selection) != FOffer)
+        return nullptr;
+    return FOffer;
+}
+
+void TMemoView::RenewSelectionOffer()
+{
+    // A selection the edit removed is offered no more: its offer stays
+    // withdrawn.
+    if (SelectionOffer() && FCursor.hasSelection())
+        ShareSelection();
 }
 
 void TMemoView::MoveCaret(const QTextCursor& Cursor, bool Follow)

@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextLayout>
 
@@ -13,6 +14,8 @@
 #include <optional>
 
 #include "tmemorows.h"
+
+class TSelectionOffer;
 
 class QTextDocument;
 class TChangeTeller;
@@ -150,8 +153,12 @@ protected:
     // scrolls to it when Follow. Ends any run of typing.
     void MoveCaret(const QTextCursor& Cursor, bool Follow);
 
-    // Puts the selection on the X11 selection clipboard, where there is one.
+    // Puts the selection on the X11 selection clipboard, where there is
+    // one, as an offer whose text is read only when another program asks.
     void ShareSelection();
+
+    // The offer on the selection clipboard, while it is still the box's.
+    const TSelectionOffer* SelectionOffer() const;
 
     // The row shown at the top, made valid for the present text.
     TRowRef Top();
@@ -251,6 +258,12 @@ protected:
     std::optional<TEditKind> FRun;
 
 private:
+    // After a change of the text, offers the box's selection anew in place
+    // of its withdrawn offer, if the selection clipboard still holds it.
+    void RenewSelectionOffer();
+
+    // The box's last offer on the selection clipboard.
+    QPointer<TSelectionOffer> FOffer;
     // Runs the lines in the box's layout direction.
     void FollowLayoutDirection();
 

@@ -1,0 +1,46 @@
+// The text a box offers as the X primary selection, built only when
+// another program asks for it.
+#pragma once
+
+#include <QMimeData>
+#include <QPointer>
+#include <QTextDocument>
+
+// Offers the plain text from Start to End of a document. Making the
+// offer reads nothing: a selection that grows by a key in a text of a
+// million lines costs what it costs in a short one. The text is read from
+// the document when asked for, and only while the document still holds
+// the text that was selected: once the document changes, or is gone, the
+// offer is withdrawn and gives no text, as X11 programs drop a selection
+// whose text changed; the box then makes a new offer of what it selects.
+class TSelectionOffer : public QMimeData {
+    Q_OBJECT
+public:
+    // An offer of Document's text from Start to End (0 <= Start <= End <=
+    // its length without the closing paragraph mark).
+    TSelectionOffer(const QTextDocument* Document, int Start, int End);
+
+    // Whether the offer still stands: the document is there and unchanged.
+    bool Standing() const;
+
+    // How many times the offered text has been read from the document.
+    int Builds() const;
+
+    // "text/plain" while the offer stands, nothing once it is withdrawn.
+    QStringList formats() const override;
+    bool hasFormat(const QString& MimeType) const override;
+
+protected:
+    // The offered text for "text/plain" while the offer stands, read from
+    // the document on the first request and kept until it changes;
+    // nothing otherwise.
+    QVariant retrieveData(const QString& MimeType, QMetaType Type) const override;
+
+private:
+    QPointer<const QTextDocument> FDocument;
+    int FStart;
+    int FEnd;
+    bool FChanged = false;
+    mutable int FBuilds = 0;
+    mutable QString FText;
+};
