@@ -15,6 +15,12 @@ add_library(quadrane_warnings INTERFACE)
 add_library(quadrane::warnings ALIAS quadrane_warnings)
 if(QUADRANE_GNU_COMMAND_LINE)
     target_compile_options(quadrane_warnings INTERFACE -Wall -Wextra -Wpedantic)
+    # Clang's -Wall asks for braces that C++ lets one leave out; the tests'
+    # tables of named cases leave them out around the inherited name, as
+    # GCC's -Wall accepts.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(quadrane_warnings INTERFACE -Wno-missing-braces)
+    endif()
 elseif(MSVC)
     target_compile_options(quadrane_warnings INTERFACE /W4)
 endif()

@@ -4,15 +4,18 @@
 #   2. the whole tree under the default preset: the core's, the toolkit's
 #      and the window's tests, the desktop-file checks and the end-to-end
 #      runs of the program under Xvfb and weston;
-#   3. the core's tests again under AddressSanitizer and UBSan, over the
-#      sample of the long comparisons that the asan test preset sets;
+#   3. the core's tests again under AddressSanitizer and UBSan, with
+#      assertions on, over the sample of the long comparisons that the
+#      asan and fuzz test presets set: built with clang in the fuzz
+#      preset's build, which also holds the fuzzer, or, without clang,
+#      with g++ in the asan preset's;
 #   4. the fuzzer on Decompose, a fixed number of inputs from a fixed seed,
 #      when clang is present;
 #   5. the Debian package: built, checked, and tried (tests/package/
 #      try-package.sh: installed and removed only where no quadrane is
 #      installed, otherwise unpacked).
-# Phases 4 and 5 run side by side: the fuzzer and lintian use one core
-# each, so the two fill two cores.
+# With clang, phases 3 and 4 run beside phase 5: the package phase spends
+# most of its time in lintian, on one core.
 #
 # Each step writes its output into build/test-logs/; the run prints one
 # line a phase with its time and what it found, and on a failure the end
@@ -138,15 +141,22 @@ default_phase() {
     ctest_step default-ctest --preset default -j "$jobs"
 }
 
+# The core's tests under the sanitizers, built with g++ (no clang here).
 asan_phase() {
     step asan-configure cmake --preset asan || return 1
     step asan-build cmake --build --preset asan -j "$jobs" || return 1
     ctest_step asan-ctest --preset asan -j "$jobs"
 }
 
-fuzz_phase() {
+# The same tests over the same sample, built with clang beside the fuzzer:
+# one configure and one build of the core serve both.
+clang_sanitizer_phase() {
     step fuzz-configure cmake --preset fuzz || return 1
     step fuzz-build cmake --build --preset fuzz -j "$jobs" || return 1
+    ctest_step fuzz-ctest --preset fuzz -j "$jobs"
+}
+
+fuzz_phase() {
     step fuzz-run tests/fuzz/run-fuzz.sh build/fuzz || return 1
     grep -E '^== ' "$logs/fuzz-run.log" | sed 's/^/    /' || true
 }
@@ -156,27 +166,28 @@ package_phase() {
     grep -E 'size:|^==> (installing|removing|.*unpacking)|passed$' "$logs/package.log" | sed 's/^/    /' || true
 }
 
-# The fuzzing phase, which runs beside the package phase.
+# The clang build's phases, which run beside the package phase.
 side_line() {
-    if command -v clang++ >/dev/null 2>&1; then
-        timed "$logs/times" "Fuzzing Decompose (beside the package)" fuzz_phase || return 1
-    else
-        echo "==> clang++ not found: fuzzing skipped"
-    fi
+    timed "$logs/times" "Core tests under ASan and UBSan, clang (beside the package)" clang_sanitizer_phase || return 1
+    timed "$logs/times" "Fuzzing Decompose (beside the package)" fuzz_phase
 }
 
 run_start=$(date +%s)
 : >"$logs/times"
 timed "$logs/times" "Installing what is missing; formatting" format_phase
 timed "$logs/times" "Default build and tests" default_phase
-timed "$logs/times" "Core tests under AddressSanitizer and UndefinedBehaviorSanitizer" asan_phase
-
-side_line >"$logs/side-line.out" 2>&1 &
-side_pid=$!
+if command -v clang++ >/dev/null 2>&1; then
+    side_line >"$logs/side-line.out" 2>&1 &
+    side_pid=$!
+else
+    timed "$logs/times" "Core tests under ASan and UBSan, g++" asan_phase
+    echo "==> clang++ not found: fuzzing skipped" >"$logs/side-line.out"
+    side_pid=
+fi
 package_status=0
 timed "$logs/times" "Debian package" package_phase || package_status=$?
 side_status=0
-wait "$side_pid" || side_status=$?
+[ -z "$side_pid" ] || wait "$side_pid" || side_status=$?
 side_pid=
 cat "$logs/side-line.out"
 [ $package_status -eq 0 ] && [ $side_status -eq 0 ] || exit 1

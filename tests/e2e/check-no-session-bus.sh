@@ -60,11 +60,27 @@ win=$(timeout 15 xdotool search --sync --onlyvisible --name '^Quadrane$' | head 
 [ -n "$win" ] || fail "the window did not appear"
 # Long enough for the accessibility bridge to ask for the bus.
 sleep 1
-timeout 10 xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
-timeout 15 tail --pid="$app" -f /dev/null || fail "the program did not end after Alt+F4"
-wait "$app"
-got=$?
-[ "$got" -eq 0 ] || fail "the program ended with status $got"
+# Alt+F4 goes through the window manager, which on a loaded machine may
+# not yet have taken the window in hand when the key arrives: the key is
+# sent again until the program ends, up to five times.
+ended=0
+for attempt in 1 2 3 4 5; do
+    timeout 10 xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4 || true
+    if timeout 6 tail --pid="$app" -f /dev/null; then
+        ended=1
+        break
+    fi
+    echo "check-no-session-bus: Alt+F4 number $attempt did not end the program yet" >&2
+done
+if [ $ended -eq 1 ]; then
+    wait "$app"
+    got=$?
+    [ "$got" -eq 0 ] || fail "the program ended with status $got"
+else
+    fail "the program did not end after Alt+F4"
+    kill "$app" 2>/dev/null
+    wait "$app" 2>/dev/null
+fi
 [ -s "$scratch/err" ] && { fail "the program wrote on stderr:"; cat "$scratch/err" >&2; }
 
 left=$(find "$scratch/home" -mindepth 1)

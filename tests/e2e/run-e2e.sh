@@ -127,16 +127,20 @@ run_once() {
     timeout 10 xdotool type --delay 30 1001
     timeout 10 xdotool mousemove --window "$win" $((width / 2)) $(((button_top + button_bottom) / 2)) \
         click 1
-    sleep 0.5
     kill -0 "$app" 2>/dev/null || fail "the program died after Décompose!"
 
-    # The click wrote the factors of 1001 (13 and 77) into the output box.
-    import -window "$win" "$run/after.png"
+    # The click wrote the factors of 1001 (13 and 77) into the output box;
+    # on a loaded machine the repaint may take a while to reach the screen.
     local box="${width}x$((memo_bottom - memo_top + 1))+0+${memo_top}"
-    local changed
-    changed=$(compare -metric AE <(convert "$run/before.png" -crop "$box" +repage png:-) \
-        <(convert "$run/after.png" -crop "$box" +repage png:-) null: 2>&1 || true)
-    [ "${changed%% *}" != "0" ] || fail "the output box did not change after Décompose!"
+    output_box_changed() {
+        import -window "$win" "$run/after.png" || return 1
+        local changed
+        changed=$(compare -metric AE <(convert "$run/before.png" -crop "$box" +repage png:-) \
+            <(convert "$run/after.png" -crop "$box" +repage png:-) null: 2>&1 || true)
+        [ "${changed%% *}" != "0" ]
+    }
+    wait_for 10 "the output box to change after Décompose!" output_box_changed
+    kill -0 "$app" 2>/dev/null || fail "the program died after Décompose!"
 
     # The window with its frame: the frame is the ancestor of the client
     # window that is a child of the root window.
@@ -157,12 +161,12 @@ run_once() {
 
     timeout 10 xdotool windowactivate --sync "$win" || fail "could not activate the window"
     timeout 10 xdotool key alt+F4
-    local deadline=$((SECONDS + 5))
+    local deadline=$((SECONDS + 15))
     # Polls until the program has gone or the deadline has passed.
     while kill -0 "$app" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
         sleep 0.1
     done
-    kill -0 "$app" 2>/dev/null && fail "the program did not end within 5 s of Alt+F4"
+    kill -0 "$app" 2>/dev/null && fail "the program did not end within 15 s of Alt+F4"
     local status=0
     wait "$app" || status=$?
     [ $status -eq 0 ] || fail "the program ended with status $status"
