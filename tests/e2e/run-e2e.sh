@@ -43,6 +43,8 @@ mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 
 scratch=$(mktemp -d)
+# ImageMagick keeps its temporary files there too, removed with it.
+export MAGICK_TEMPORARY_PATH=$scratch
 pids=()
 
 trap cleanup EXIT
@@ -134,9 +136,10 @@ run_once() {
     local box="${width}x$((memo_bottom - memo_top + 1))+0+${memo_top}"
     output_box_changed() {
         import -window "$win" "$run/after.png" || return 1
+        convert "$run/before.png" -crop "$box" +repage "$scratch/box-before.png" || return 1
+        convert "$run/after.png" -crop "$box" +repage "$scratch/box-after.png" || return 1
         local changed
-        changed=$(compare -metric AE <(convert "$run/before.png" -crop "$box" +repage png:-) \
-            <(convert "$run/after.png" -crop "$box" +repage png:-) null: 2>&1 || true)
+        changed=$(compare -metric AE "$scratch/box-before.png" "$scratch/box-after.png" null: 2>&1 || true)
         [ "${changed%% *}" != "0" ]
     }
     wait_for 10 "the output box to change after Décompose!" output_box_changed
