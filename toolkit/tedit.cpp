@@ -88,6 +88,72 @@ bool IsRightToLeftAt(QStringView Text, qsizetype Index)
     return Direction == QChar::DirR || Direction == QChar::DirAL;
 }
 
+// Where a caret key sends the caret: the text's ends, or one character or
+// word on, in the direction the key points to on the screen.
+enum class TCaretTarget { Start, End, NextCharacter, PreviousCharacter, NextWord, PreviousWord };
+
+struct TCaretKey {
+    QKeySequence::StandardKey Key;
+    TCaretTarget Target;
+    bool Select;
+};
+
+// The keys that move the caret, with or without the selection, in the
+// order they are tried: a one-line box has one line, one block and one
+// document, so their starts and ends are the text's.
+constexpr TCaretKey CaretKeys[] = {
+    {QKeySequence::MoveToStartOfLine, TCaretTarget::Start, false},
+    {QKeySequence::MoveToStartOfBlock, TCaretTarget::Start, false},
+    {QKeySequence::MoveToStartOfDocument, TCaretTarget::Start, false},
+    {QKeySequence::MoveToEndOfLine, TCaretTarget::End, false},
+    {QKeySequence::MoveToEndOfBlock, TCaretTarget::End, false},
+    {QKeySequence::MoveToEndOfDocument, TCaretTarget::End, false},
+    {QKeySequence::SelectStartOfLine, TCaretTarget::Start, true},
+    {QKeySequence::SelectStartOfBlock, TCaretTarget::Start, true},
+    {QKeySequence::SelectStartOfDocument, TCaretTarget::Start, true},
+    {QKeySequence::SelectEndOfLine, TCaretTarget::End, true},
+    {QKeySequence::SelectEndOfBlock, TCaretTarget::End, true},
+    {QKeySequence::SelectEndOfDocument, TCaretTarget::End, true},
+    {QKeySequence::MoveToNextChar, TCaretTarget::NextCharacter, false},
+    {QKeySequence::MoveToPreviousChar, TCaretTarget::PreviousCharacter, false},
+    {QKeySequence::SelectNextChar, TCaretTarget::NextCharacter, true},
+    {QKeySequence::SelectPreviousChar, TCaretTarget::PreviousCharacter, true},
+    {QKeySequence::MoveToNextWord, TCaretTarget::NextWord, false},
+    {QKeySequence::MoveToPreviousWord, TCaretTarget::PreviousWord, false},
+    {QKeySequence::SelectNextWord, TCaretTarget::NextWord, true},
+    {QKeySequence::SelectPreviousWord, TCaretTarget::PreviousWord, true},
+};
+
+// The first caret key that Event matches, or null.
+const TCaretKey* FindCaretKey(const QKeyEvent* Event)
+{
+    for (const TCaretKey& Move : CaretKeys)
+        if (Event->matches(Move.Key))
+            return &Move;
+    return nullptr;
+}
+
+// Where Target sends the caret from Caret in Text. Right goes backwards
+// in a right-to-left line, as in Qt's box, which moves logically.
+qsizetype CaretTargetOf(const QString& Text, qsizetype Caret, bool RightToLeft, TCaretTarget Target)
+{
+    const bool Forwards = !RightToLeft;
+    switch (Target) {
+    case TCaretTarget::Start:
+        return 0;
+    case TCaretTarget::End:
+        return Text.size();
+    case TCaretTarget::NextCharacter:
+    case TCaretTarget::PreviousCharacter:
+        return (Target == TCaretTarget::NextCharacter) == Forwards ? NextCharacter(Text, Caret)
+                                                                   : PreviousCharacter(Text, Caret);
+    case TCaretTarget::NextWord:
+    case TCaretTarget::PreviousWord:
+        return (Target == TCaretTarget::NextWord) == Forwards ? NextWord(Text, Caret) : PreviousWord(Text, Caret);
+    }
+    return Caret;
+}
+
 } // namespace
 
 TEdit::TEdit(QWidget* Parent)
@@ -858,15 +924,6 @@ void TEdit::keyPressEvent(QKeyEvent* Event)
 bool TEdit::EditKey(QKeyEvent* Event)
 {
     const auto Is = [Event](QKeySequence::StandardKey Key) { return Event->matches(Key); };
-    // Left and Right go forwards in a right-to-left line, as in Qt's box,
-    // which moves logically.
-    const int Forward = FRightToLeft ? -1 : 1;
-    const auto Step = [this](int Direction) {
-        return Direction > 0 ? NextCharacter(FText, FCaret) : PreviousCharacter(FText, FCaret);
-    };
-    const auto Word = [this](int Direction) {
-        return Direction > 0 ? NextWord(FText, FCaret) : PreviousWord(FText, FCaret);
-    };
     if (Is(QKeySequence::Undo)) {
         Undo();
     } else if (Is(QKeySequence::Redo)) {
@@ -885,34 +942,8 @@ bool TEdit::EditKey(QKeyEvent* Event)
     } else if (Is(QKeySequence::DeleteCompleteLine)) {
         SelectAll();
         Cut();
-    } else if (Is(QKeySequence::MoveToStartOfLine) || Is(QKeySequence::MoveToStartOfBlock) ||
-               Is(QKeySequence::MoveToStartOfDocument)) {
-        SetCaret(0, false);
-    } else if (Is(QKeySequence::MoveToEndOfLine) || Is(QKeySequence::MoveToEndOfBlock) ||
-               Is(QKeySequence::MoveToEndOfDocument)) {
-        SetCaret(FText.size(), false);
-    } else if (Is(QKeySequence::SelectStartOfLine) || Is(QKeySequence::SelectStartOfBlock) ||
-               Is(QKeySequence::SelectStartOfDocument)) {
-        SetCaret(0, true);
-    } else if (Is(QKeySequence::SelectEndOfLine) || Is(QKeySequence::SelectEndOfBlock) ||
-               Is(QKeySequence::SelectEndOfDocument)) {
-        SetCaret(FText.size(), true);
-    } else if (Is(QKeySequence::MoveToNextChar)) {
-        SetCaret(Step(Forward), false);
-    } else if (Is(QKeySequence::MoveToPreviousChar)) {
-        SetCaret(Step(-Forward), false);
-    } else if (Is(QKeySequence::SelectNextChar)) {
-        SetCaret(Step(Forward), true);
-    } else if (Is(QKeySequence::SelectPreviousChar)) {
-        SetCaret(Step(-Forward), true);
-    } else if (Is(QKeySequence::MoveToNextWord)) {
-        SetCaret(Word(Forward), false);
-    } else if (Is(QKeySequence::MoveToPreviousWord)) {
-        SetCaret(Word(-Forward), false);
-    } else if (Is(QKeySequence::SelectNextWord)) {
-        SetCaret(Word(Forward), true);
-    } else if (Is(QKeySequence::SelectPreviousWord)) {
-        SetCaret(Word(-Forward), true);
+    } else if (const TCaretKey* Move = FindCaretKey(Event)) {
+        SetCaret(CaretTargetOf(FText, FCaret, FRightToLeft, Move->Target), Move->Select);
     } else if (Is(QKeySequence::DeleteEndOfWord)) {
         if (!HasSelectedText())
             SetCaret(NextWord(FText, FCaret), true);
