@@ -263,6 +263,23 @@ int main(int argc, char* argv[])
         }
     }
     SetListening(false);
+    {
+        // A paste of ten million characters, then each key where the paste
+        // leaves the caret, at the line's end.
+        const QString Line = LongLine(10 * Length, true);
+        TMemo Memo;
+        Memo.resize(300, 150);
+        ShowBox(Memo);
+        QGuiApplication::clipboard()->setText(Line);
+        const QString Case = QStringLiteral("10 MB of words pasted, end, reader off");
+        Report(Case, "paste the line", Measure(Memo, {"paste", [](TMemo& Box) { Box.Paste(); }}, 1));
+        QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
+        const int End = Memo.Document()->firstBlock().length() - 1;
+        for (const TOperation& Operation : Operations()) {
+            PlaceCaret(Memo, End);
+            Report(Case, Operation.Name, Measure(Memo, Operation, 3));
+        }
+    }
     std::printf("\nslowest: %.3f ms (%s); target: no key above 1 ms, goal 0.2 ms\n", Slowest, qPrintable(SlowestCase));
     return 0;
 }
