@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <private/qguiapplication_p.h>
+#include <private/qtextengine_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/memo/memotext.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/taccessible.h"
 
@@ -59,11 +61,22 @@ struct TFigure {
     double Slowest;
 };
 
+// The number of characters of Memo's caret's line that Qt holds an
+// analysis of, made for a cursor of its own; 0 when it holds none.
+qsizetype Analysed(const TMemo& Memo)
+{
+    const QTextEngine* Engine = Memo.TextCursor().block().layout()->engine();
+    return Engine->layoutData != nullptr ? Engine->layoutData->string.size() : 0;
+}
+
 // Runs Operation Repeats times on Memo, each with its repaint and the
-// events it posted, and gives the median and the slowest CPU time.
+// events it posted, and gives the median and the slowest CPU time. Says so
+// when an operation left Qt's analysis of the caret's line behind, which
+// the next edit pays to free.
 TFigure Measure(TMemo& Memo, const TOperation& Operation, int Repeats)
 {
     std::vector<double> Times;
+    qsizetype Left = 0;
     // Invariant: Times holds the time of each run so far.
     for (int Run = 0; Run < Repeats; ++Run) {
         const double Start = CpuMs();
@@ -71,16 +84,24 @@ TFigure Measure(TMemo& Memo, const TOperation& Operation, int Repeats)
         Memo.viewport()->repaint();
         QCoreApplication::processEvents();
         Times.push_back(CpuMs() - Start);
+        Left = std::max(Left, Analysed(Memo));
     }
+    if (Left > 0)
+        std::printf("note: %s left Qt's analysis of %lld characters of the caret's line\n", Operation.Name,
+                    static_cast<long long>(Left));
     std::sort(Times.begin(), Times.end());
     return {Times[Times.size() / 2], Times.back()};
 }
 
-// Puts Memo's caret at Position and shows it, as a click there would.
+// Puts Memo's caret at Position and shows it, as a click there would. The
+// caret is placed as the box places it: QTextCursor::setPosition would
+// have Qt analyse the whole line, and keep that analysis (a copy of the
+// line among it) for the box's next edit to free, which that edit's time
+// would show (3 ms in a line of ten million characters).
 void PlaceCaret(TMemo& Memo, int Position)
 {
     QTextCursor Cursor = Memo.TextCursor();
-    Cursor.setPosition(Position);
+    PlaceCursor(Cursor, Position);
     Memo.SetTextCursor(Cursor);
     Memo.EnsureCaretVisible();
     Memo.viewport()->repaint();
