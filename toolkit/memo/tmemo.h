@@ -48,6 +48,12 @@ class QMimeData;
 // - Placing a cursor cheaply (PlaceCursor) relies on Qt not analysing a
 //   line inside an edit block, which Qt does not promise; the tests bound
 //   the work of the keys in long lines.
+// - A cursor placed with QTextCursor::setPosition outside an edit block
+//   (a caller's own, handed to SetTextCursor) has Qt analyse its whole
+//   line and keep the analysis, a copy of the line among it, until the
+//   line's next edit frees it: that edit then takes 2 to 4 ms more in a
+//   line of ten million characters. The box's own keys, Select and its
+//   lines place their cursors without it.
 // - Each row is laid out twice: once among its neighbours to find where
 //   it breaks, once on its own to be painted and measured (a row of
 //   ideographs in a fallback font is taller). The second layout is kept
