@@ -167,6 +167,30 @@ qsizetype QtAnalysed(const QTextBlock& Block)
     return Engine->layoutData != nullptr ? Engine->layoutData->string.size() : 0;
 }
 
+// Runs Operation on Memo, which holds a long first line of 6 250 rows,
+// repaints it, and gives what the operation did beyond the rows near it,
+// or nothing when it stayed near: about two rows' margin before a change
+// found again and the rows the view shows (at most 40 rows found and
+// 2 000 characters laid out), never the line from its start; and no
+// analysis of the line made by Qt for a cursor of its own (the placing of
+// cursors inside edit blocks relies on it; Qt does not promise it).
+QString WorkBeyondTheNearRows(TMemo& Memo, const std::function<void()>& Operation)
+{
+    const TMemoRows::TWork Before = Memo.Rows().Work();
+    Operation();
+    Memo.viewport()->repaint();
+    const TMemoRows::TWork After = Memo.Rows().Work();
+    const quint64 Rows = After.Rows - Before.Rows;
+    const quint64 Characters = After.Characters - Before.Characters;
+    const qsizetype Analysed = QtAnalysed(Memo.Document()->firstBlock());
+    if (Rows <= 40 && Characters <= 2000 && Analysed == 0)
+        return QString();
+    return QStringLiteral("rows found %1, characters laid out %2, characters Qt analysed %3")
+        .arg(Rows)
+        .arg(Characters)
+        .arg(Analysed);
+}
+
 // The first operations after a paste, by name, each run on the box.
 struct TFirstOperation {
     const char* Name;
@@ -1540,22 +1564,12 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
     Memo->EnsureCaretVisible();
     Memo->viewport()->repaint();
     QGuiApplication::clipboard()->setText(QStringLiteral("un deux"));
-    const TMemoRows::TWork Before = Memo->Rows().Work();
-    QTest::keyClick(Memo.get(), static_cast<Qt::Key>(Key), Modifiers);
-    if (Undone)
-        QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
-    Memo->viewport()->repaint();
-    const TMemoRows::TWork After = Memo->Rows().Work();
-    const quint64 Rows = After.Rows - Before.Rows;
-    const quint64 Characters = After.Characters - Before.Characters;
-    // About two rows' margin before the change is found again, and the
-    // rows the view shows: never the line from its start (6 250 rows).
-    QVERIFY2(Rows <= 40 && Characters <= 2000,
-             qPrintable(QStringLiteral("rows found %1, characters laid out %2").arg(Rows).arg(Characters)));
-    // Nor has Qt analysed the line for a cursor of its own (the placing of
-    // cursors inside edit blocks relies on it): Qt does not promise it.
-    const qsizetype Analysed = QtAnalysed(Memo->Document()->firstBlock());
-    QVERIFY2(Analysed == 0, qPrintable(QStringLiteral("characters Qt analysed: %1").arg(Analysed)));
+    const QString Beyond = WorkBeyondTheNearRows(*Memo, [&] {
+        QTest::keyClick(Memo.get(), static_cast<Qt::Key>(Key), Modifiers);
+        if (Undone)
+            QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+    });
+    QVERIFY2(Beyond.isEmpty(), qPrintable(Beyond));
     QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
 }
 
@@ -1598,17 +1612,10 @@ void TMemoTest::FirstKeyAfterALongPasteFindsOnlyTheRowsNearIt()
         Memo->viewport()->repaint();
         QCOMPARE(QtAnalysed(Line), 0);
     }
-    const TMemoRows::TWork Before = Memo->Rows().Work();
-    FirstOperations[Operation].Run(*Memo);
-    Memo->viewport()->repaint();
-    const TMemoRows::TWork After = Memo->Rows().Work();
-    const quint64 Rows = After.Rows - Before.Rows;
-    const quint64 Characters = After.Characters - Before.Characters;
-    // The rows near the change and those the view shows, each found once:
-    // never the line again from its start (6 250 rows).
-    QVERIFY2(Rows <= 40 && Characters <= 2000,
-             qPrintable(QStringLiteral("rows found %1, characters laid out %2").arg(Rows).arg(Characters)));
-    QCOMPARE(QtAnalysed(Memo->Document()->firstBlock()), 0);
+    // The paste found every row of the line: the first key after it finds
+    // only those near it again.
+    const QString Beyond = WorkBeyondTheNearRows(*Memo, [&] { FirstOperations[Operation].Run(*Memo); });
+    QVERIFY2(Beyond.isEmpty(), qPrintable(Beyond));
     QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
 }
 
