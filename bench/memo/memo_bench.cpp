@@ -218,6 +218,42 @@ void MeasureManyLines(int Lines, const std::function<void(const QString&, const 
     QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
 }
 
+// Prints, with Report, the first operation after a paste of a line of Size
+// characters of words, each in a box of its own: what a paste leaves
+// behind is paid by the operation after it. The caret stays at the end,
+// where the paste leaves it, or goes as a click puts it to the middle or
+// near the start (on the first row, with a character before it for
+// Backspace). Listening says whether a screen reader listens, for the
+// case's name.
+void MeasureFirstKeys(int Size, bool Listening,
+                      const std::function<void(const QString&, const char*, const TFigure&)>& Report)
+{
+    const char* const FirstOnes[] = {"type a letter", "Backspace", "Delete",           "Left",
+                                     "Ctrl+Left",     "undo",      "Decompose! writes"};
+    const QString Line = LongLine(Size, true);
+    for (const double Where : {0.0, 0.5, 1.0}) {
+        const QString Case = QStringLiteral("%1 MB pasted, first key, %2, reader %3")
+                                 .arg(Size / 1000000)
+                                 .arg(PlaceName(Where), Listening ? QStringLiteral("on") : QStringLiteral("off"));
+        for (const TOperation& Operation : Operations()) {
+            if (std::none_of(std::begin(FirstOnes), std::end(FirstOnes),
+                             [&](const char* Name) { return qstrcmp(Name, Operation.Name) == 0; }))
+                continue;
+            TMemo Memo;
+            Memo.resize(300, 150);
+            ShowBox(Memo);
+            QGuiApplication::clipboard()->setText(Line);
+            Memo.Paste();
+            Memo.viewport()->repaint();
+            QCoreApplication::processEvents();
+            QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
+            if (Where < 1.0)
+                PlaceCaret(Memo, Where == 0.0 ? 8 : static_cast<int>(Size * Where));
+            Report(Case, Operation.Name, Measure(Memo, Operation, 1));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -314,38 +350,12 @@ int main(int argc, char* argv[])
             Report(Case, Operation.Name, Measure(Memo, Operation, 3));
         }
     }
-    {
-        // The first operation after a paste, each in a box of its own: what
-        // a paste leaves behind is paid by the operation after it. The
-        // caret stays at the end, where the paste leaves it, or goes as a
-        // click puts it to the middle or near the start (on the first row,
-        // with a character before it for Backspace).
-        const char* const FirstOnes[] = {"type a letter", "Backspace", "Delete",           "Left",
-                                         "Ctrl+Left",     "undo",      "Decompose! writes"};
-        for (const int Size : {Length, 10 * Length}) {
-            const QString Line = LongLine(Size, true);
-            for (const double Where : {0.0, 0.5, 1.0}) {
-                const QString Case =
-                    QStringLiteral("%1 MB of words pasted, first key, %2").arg(Size / Length).arg(PlaceName(Where));
-                for (const TOperation& Operation : Operations()) {
-                    if (std::none_of(std::begin(FirstOnes), std::end(FirstOnes),
-                                     [&](const char* Name) { return qstrcmp(Name, Operation.Name) == 0; }))
-                        continue;
-                    TMemo Memo;
-                    Memo.resize(300, 150);
-                    ShowBox(Memo);
-                    QGuiApplication::clipboard()->setText(Line);
-                    Memo.Paste();
-                    Memo.viewport()->repaint();
-                    QCoreApplication::processEvents();
-                    QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
-                    if (Where < 1.0)
-                        PlaceCaret(Memo, Where == 0.0 ? 8 : static_cast<int>(Size * Where));
-                    Report(Case, Operation.Name, Measure(Memo, Operation, 1));
-                }
-            }
-        }
+    for (const bool Listening : {false, true}) {
+        SetListening(Listening);
+        for (const int Size : {Length, 10 * Length})
+            MeasureFirstKeys(Size, Listening, Report);
     }
+    SetListening(false);
     std::printf("\nslowest: %.3f ms (%s)\n", Slowest, qPrintable(SlowestCase));
     std::printf("slowest key: %.3f ms (%s); target: no key above 1 ms, goal 0.2 ms\n", SlowestKey,
                 qPrintable(SlowestKeyCase));
