@@ -64,6 +64,11 @@ class QMimeData;
 //   as long as in a bare document nothing lays out or listens to. A
 //   selection over them costs nothing until it is copied (23 ms) or
 //   another program asks for the primary selection's text.
+// - While a screen reader listens, it is told the text of each insertion
+//   and, for a removal, as many spaces as characters removed, as Qt's own
+//   boxes tell it: a change of ten million characters (the paste of a
+//   long line, or its undo) costs a string of 20 MB, about 4 ms to build
+//   and free, besides what the screen reader's bridge does with it.
 // - Where Qt's box does otherwise: it takes each line's direction from
 //   its first letters, where this box runs every line in its own
 //   direction, so in a left-to-right box, on a line that starts with
