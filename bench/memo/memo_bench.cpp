@@ -100,7 +100,7 @@ TFigure Measure(TMemo& Memo, const TOperation& Operation, int Repeats)
 // caret is placed as the box places it: QTextCursor::setPosition would
 // have Qt analyse the whole line, and keep that analysis (a copy of the
 // line among it) for the box's next edit to free, which that edit's time
-// would show (3 ms in a line of ten million characters).
+// would show (2 to 4 ms in a line of ten million characters).
 void PlaceCaret(TMemo& Memo, int Position)
 {
     QTextCursor Cursor = Memo.TextCursor();
