@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <private/qtextengine_p.h>
 
@@ -56,6 +58,19 @@ QStringList QtRows(const QString& Text, const QFont& Font, qreal Width)
     return Rows;
 }
 
+// The height of a row of one line in Font, as Qt's layout stacks the
+// rows of a plain-text box: ascent, descent and a positive leading,
+// rounded up to whole pixels.
+int QtRowHeight(const QFont& Font)
+{
+    QTextLayout Layout(QStringLiteral("x"), Font);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    Line.setLeadingIncluded(true);
+    Layout.endLayout();
+    return static_cast<int>(Line.height());
+}
+
 // The rows Memo shows, read through its lines.
 QStringList MemoRows(TMemo& Memo)
 {
@@ -80,6 +95,34 @@ QString Digits(int Length, bool Spaced)
 // The two rows of "un deux ... douze" and "fin" that most tests use, in a
 // box 145 pixels wide: the first line wraps over several rows.
 const QString Words = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze\nfin");
+
+// The fonts the box's painting and scrolling are checked in, beside the
+// application's (the empty name): fonts the setup script installs, with
+// rows that overlap by a pixel (Nimbus Sans's leading is negative, as in
+// every font of its family), more room between rows (FreeSans's leading is
+// a pixel and a fifth), a fraction of a pixel (Liberation Sans, the
+// window's) or none, with a small descent (Unifont).
+const char* const BoxFonts[] = {"", "Nimbus Sans", "FreeSans", "Liberation Sans", "Unifont"};
+
+// The end of a test row's name that says its font: nothing for the
+// application's.
+QString InFont(const QString& Family)
+{
+    return Family.isEmpty() ? QString() : QStringLiteral(", in ") + Family;
+}
+
+// The font Family at the application font's size, or the application's
+// font when Family is empty; nothing when Family is not installed.
+std::optional<QFont> BoxFont(const QString& Family)
+{
+    QFont Font = QApplication::font();
+    if (Family.isEmpty())
+        return Font;
+    if (!QFontDatabase::hasFamily(Family))
+        return std::nullopt;
+    Font.setFamily(Family);
+    return Font;
+}
 
 // A box of Width x Height pixels, shown, focused, holding Text.
 std::unique_ptr<TMemo> ShownMemo(int Width, int Height, const QString& Text)
@@ -260,6 +303,7 @@ private slots:
     void DroppedTextGoesWhereItIsDropped();
     void ClickOnTheSelectionPlacesTheCaret();
     void FollowsTheCaretOfWritesAndTyping();
+    void WheelScrollsRows_data();
     void WheelScrollsRows();
     void WheelScrollsAsQtsPlainTextBox_data();
     void WheelScrollsAsQtsPlainTextBox();
@@ -503,25 +547,39 @@ void TMemoTest::RowsAreThoseOfQtsLayoutOfWholeLines()
 
 void TMemoTest::PaintsAsQtsPlainTextBox_data()
 {
+    QTest::addColumn<QString>("Family");
     QTest::addColumn<QString>("Text");
     QTest::addColumn<QSize>("Size");
     const QSize Window(145, 49);
-    QTest::newRow("start text") << QStringLiteral("\n \n") << Window;
-    QTest::newRow("factors") << QStringLiteral("\n10821\n11409") << Window;
-    QTest::newRow("wrapped words, rows below the view") << Words << Window;
-    QTest::newRow("wrapped words, all rows") << Words << QSize(145, 120);
-    QTest::newRow("digits and words") << QStringLiteral("abc ") + Digits(300, false) + " fin" << QSize(145, 120);
-    QTest::newRow("accents, emoji and ideographs")
-        << QStringLiteral("e\u0301te\u0301 \U0001F600\U0001F600 \u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587")
-        << QSize(145, 120);
-    QTest::newRow("tabs and runs of spaces")
-        << QStringLiteral("a\tb\tc\td\te\nword   spaces    many     here") << QSize(145, 120);
+    const struct {
+        const char* Name;
+        QString Text;
+        QSize Size;
+    } Cases[] = {
+        {"start text", QStringLiteral("\n \n"), Window},
+        {"factors", QStringLiteral("\n10821\n11409"), Window},
+        {"wrapped words, rows below the view", Words, Window},
+        {"wrapped words, all rows", Words, QSize(145, 120)},
+        {"digits and words", QStringLiteral("abc ") + Digits(300, false) + " fin", QSize(145, 120)},
+        {"accents, emoji and ideographs",
+         QStringLiteral("e\u0301te\u0301 \U0001F600\U0001F600 \u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587"),
+         QSize(145, 120)},
+        {"tabs and runs of spaces", QStringLiteral("a\tb\tc\td\te\nword   spaces    many     here"), QSize(145, 120)},
+    };
+    for (const char* Family : BoxFonts) {
+        for (const auto& Case : Cases)
+            QTest::addRow("%s%s", Case.Name, qPrintable(InFont(Family))) << Family << Case.Text << Case.Size;
+    }
 }
 
 void TMemoTest::PaintsAsQtsPlainTextBox()
 {
+    QFETCH(QString, Family);
     QFETCH(QString, Text);
     QFETCH(QSize, Size);
+    const std::optional<QFont> Font = BoxFont(Family);
+    if (!Font)
+        QSKIP(qPrintable(Family + QStringLiteral(" is not installed")));
     TMemo Memo;
     QPlainTextEdit Plain;
     Plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -531,6 +589,7 @@ void TMemoTest::PaintsAsQtsPlainTextBox()
     Memo.SetText(Text);
     Plain.setPlainText(Text);
     for (int Box = 0; Box < 2; ++Box) {
+        Boxes[Box]->setFont(*Font);
         Boxes[Box]->resize(Size);
         Boxes[Box]->show();
         QVERIFY(QTest::qWaitForWindowExposed(Boxes[Box]));
@@ -1112,13 +1171,34 @@ void TMemoTest::FollowsTheCaretOfWritesAndTyping()
     QVERIFY(!Memo->PositionRect(0).isEmpty());
 }
 
+void TMemoTest::WheelScrollsRows_data()
+{
+    QTest::addColumn<QString>("Family");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("Height");
+    QString Lines;
+    for (int Line = 0; Line < 20; ++Line)
+        Lines += QStringLiteral("ligne %1\n").arg(Line);
+    for (const char* Family : BoxFonts) {
+        QTest::addRow("short lines%s", qPrintable(InFont(Family))) << Family << Lines << 49;
+        // Rows of one line in a font whose rows overlap: more of them show
+        // whole than rows of the font's height would.
+        QTest::addRow("a line of many rows%s", qPrintable(InFont(Family)))
+            << Family << QString(Words).replace(QLatin1Char('\n'), QLatin1Char(' ')).repeated(10) << 100;
+    }
+}
+
 void TMemoTest::WheelScrollsRows()
 {
-    QString Text;
-    for (int Line = 0; Line < 20; ++Line)
-        Text += QStringLiteral("ligne %1\n").arg(Line);
-    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, Text);
+    QFETCH(QString, Family);
+    QFETCH(QString, Text);
+    QFETCH(int, Height);
+    const std::optional<QFont> Font = BoxFont(Family);
+    if (!Font)
+        QSKIP(qPrintable(Family + QStringLiteral(" is not installed")));
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, Height, Text);
     QVERIFY(Memo);
+    Memo->setFont(*Font);
     QWidget* View = Memo->viewport();
     const auto Wheel = [View](int Notches) {
         const QPointF At(10, 10);
@@ -1135,15 +1215,23 @@ void TMemoTest::WheelScrollsRows()
     QCOMPARE(Caret(*Memo), 0);
     QVERIFY(Wheel(1));
     QVERIFY(!Memo->PositionRect(0).isEmpty());
-    // Far down, the last row stays in view, and the box leaves the wheel
-    // to the form, a part of a notch as well.
+    // Far down, the last row comes into view whole and stays there, at
+    // the bottom: no room for another row is left below it. The box then
+    // leaves the wheel to the form, a part of a notch as well.
     const int End = static_cast<int>(Text.size());
+    const int Room = QtRowHeight(*Font);
+    const auto LastRowWhole = [&Memo, End, Room] {
+        const QRect Rect = Memo->PositionRect(End);
+        const int Below = Memo->viewport()->height() - (Rect.bottom() + 1);
+        return !Rect.isEmpty() && Below >= 0 && Below < Room;
+    };
     // Invariant: every notch so far scrolled the box; the turning ends once
-    // the last row shows.
-    for (int Notch = 0; Notch < 20 && Memo->PositionRect(End).isEmpty(); ++Notch)
+    // the last row shows whole.
+    for (int Notch = 0; Notch < 20 && !LastRowWhole(); ++Notch)
         QVERIFY(Wheel(-1));
-    QVERIFY(!Memo->PositionRect(End).isEmpty());
+    QVERIFY(LastRowWhole());
     QVERIFY(!Wheel(-1));
+    QVERIFY(LastRowWhole());
     QWheelEvent Part(QPointF(10, 10), View->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -20), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(View, &Part);
@@ -1152,31 +1240,48 @@ void TMemoTest::WheelScrollsRows()
 
 void TMemoTest::WheelScrollsAsQtsPlainTextBox_data()
 {
+    QTest::addColumn<QString>("Family");
     // The wheel's deltas, sent one after another, in eighths of a degree.
     QTest::addColumn<QList<int>>("Deltas");
-    QTest::newRow("a notch up at the top is the form's") << QList<int>{120};
-    QTest::newRow("a notch down: the rows shown whole, not three") << QList<int>{-120};
-    QTest::newRow("notches down and back up") << QList<int>{-120, -120, 120};
-    QTest::newRow("a third of a notch scrolls a row") << QList<int>{-40, -40, -40};
-    QTest::newRow("a touchpad's small deltas add up") << QList<int>{-20, -20, -20, -20, -20};
-    QTest::newRow("eighths of a notch of a fine wheel") << QList<int>{-15, -15, -15, -15, -15, -15, -15, -15, -15};
-    QTest::newRow("a turn back forgets what was added") << QList<int>{-20, 15, -15, -15, -15, -15};
-    QTest::newRow("a flick scrolls no more than the rows shown") << QList<int>{-1200, -2400};
-    QTest::newRow("a sideways turn is the form's") << QList<int>{0};
-    QTest::newRow("the largest deltas a wheel event holds") << QList<int>{-2147483647, -2147483647, 2147483647};
+    const struct {
+        const char* Name;
+        QList<int> Deltas;
+    } Cases[] = {
+        {"a notch up at the top is the form's", {120}},
+        {"a notch down: the rows shown whole, not three", {-120}},
+        {"notches down and back up", {-120, -120, 120}},
+        {"a third of a notch scrolls a row", {-40, -40, -40}},
+        {"a touchpad's small deltas add up", {-20, -20, -20, -20, -20}},
+        {"eighths of a notch of a fine wheel", {-15, -15, -15, -15, -15, -15, -15, -15, -15}},
+        {"a turn back forgets what was added", {-20, 15, -15, -15, -15, -15}},
+        {"a flick scrolls no more than the rows shown", {-1200, -2400}},
+        {"a sideways turn is the form's", {0}},
+        {"the largest deltas a wheel event holds", {-2147483647, -2147483647, 2147483647}},
+    };
+    for (const char* Family : BoxFonts) {
+        for (const auto& Case : Cases)
+            QTest::addRow("%s%s", Case.Name, qPrintable(InFont(Family))) << Family << Case.Deltas;
+    }
 }
 
 void TMemoTest::WheelScrollsAsQtsPlainTextBox()
 {
+    QFETCH(QString, Family);
     QFETCH(QList<int>, Deltas);
+    const std::optional<QFont> Font = BoxFont(Family);
+    if (!Font)
+        QSKIP(qPrintable(Family + QStringLiteral(" is not installed")));
     QString Text;
     for (int Line = 0; Line < 40; ++Line)
         Text += QStringLiteral("ligne %1\n").arg(Line);
-    // Two and a half rows show, as in the window.
-    const int RowHeight = QFontMetrics(QApplication::font()).lineSpacing();
-    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 2 * 2 + 4 + RowHeight * 5 / 2, Text);
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 100, Text);
     QVERIFY(Memo);
+    Memo->setFont(*Font);
+    // Two and a half rows show below the top margin, as in the window.
+    const int Frame = Memo->height() - Memo->viewport()->height();
+    Memo->resize(145, Frame + static_cast<int>(Memo->Document()->documentMargin()) + QtRowHeight(*Font) * 5 / 2);
     QPlainTextEdit Plain(Text);
+    Plain.setFont(*Font);
     Plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Plain.resize(Memo->size());

@@ -207,6 +207,16 @@ qreal TMemoView::RowHeight(TRowRef Row)
     return Line.isValid() ? std::max<qreal>(1, Line.height()) : FRowHeight;
 }
 
+qreal TMemoView::RowAdvance(TRowRef Row)
+{
+    int Start = 0;
+    const QTextLine Line = RowLayout(Row, Start)->lineAt(0);
+    const qreal Height = RowHeight(Row);
+    if (!Line.isValid() || Line.leading() >= 0 || !Rows().Row(FDocument->findBlockByNumber(Row.Block), Row.Row + 1))
+        return Height;
+    return std::max<qreal>(1, Height + std::ceil(Line.leading()));
+}
+
 std::shared_ptr<const QTextLayout> TMemoView::RowLayout(TRowRef Row, int& RowStart)
 {
     const QTextBlock Block = FDocument->findBlockByNumber(Row.Block);
@@ -227,11 +237,6 @@ std::shared_ptr<const QTextLayout> TMemoView::RowLayout(TRowRef Row, int& RowSta
     return Layout;
 }
 
-int TMemoView::FullRowsScrolled()
-{
-    return std::max(1, static_cast<int>(viewport()->height() / FRowHeight));
-}
-
 TMemoView::TRowRef TMemoView::VisitShownRows(const std::function<bool(TRowRef Row, int Below, qreal Y)>& Visit)
 {
     TRowRef Row = Top();
@@ -239,7 +244,7 @@ TMemoView::TRowRef TMemoView::VisitShownRows(const std::function<bool(TRowRef Ro
     // the walk ends where Visit says or at the text's last row.
     qreal Y = TopY();
     for (int Below = 0; Visit(Row, Below, Y); ++Below) {
-        Y += RowHeight(Row);
+        Y += RowAdvance(Row);
         const std::optional<TRowRef> Next = NextRow(Row);
         if (!Next)
             break;
@@ -375,9 +380,9 @@ void TMemoView::EnsureCaretVisible()
     qreal Used = RowHeight(Caret);
     // Invariant: the rows from NewTop down to the caret's take Used pixels,
     // no more than the view's height unless NewTop is the caret's row.
-    for (std::optional<TRowRef> Up = PreviousRow(NewTop); Up && Used + RowHeight(*Up) <= Height;
+    for (std::optional<TRowRef> Up = PreviousRow(NewTop); Up && Used + RowAdvance(*Up) <= Height;
          Up = PreviousRow(NewTop)) {
-        Used += RowHeight(*Up);
+        Used += RowAdvance(*Up);
         NewTop = *Up;
     }
     SetTop(NewTop);
@@ -391,15 +396,20 @@ bool TMemoView::CanScroll(bool Down)
         return PreviousRow(First).has_value();
     if (!NextRow(First))
         return false;
-    // The row that would come into view at the bottom, Shown rows below
-    // the top one, must exist.
-    const int Shown = FullRowsScrolled();
-    int Below = 0;
-    VisitShownRows([&](TRowRef, int Down, qreal) {
-        Below = Down;
-        return Down < Shown;
+    // Scrolled a row down, the view shows the rows from the second one
+    // shown now at its top, without the top margin; below the text's last
+    // row it must have no room left for a row of the font's height, so
+    // that the last row never goes above the bottom row shown.
+    const int Height = viewport()->height();
+    const qreal Shift = TopY() + RowAdvance(First);
+    bool Filled = false;
+    VisitShownRows([&](TRowRef Row, int Below, qreal Y) {
+        if (Below == 0)
+            return true;
+        Filled = Y - Shift + RowHeight(Row) + FRowHeight > Height;
+        return !Filled;
     });
-    return Below >= Shown;
+    return Filled;
 }
 
 bool TMemoView::ScrollRows(int Rows)

@@ -195,9 +195,12 @@ protected:
     // more where a fallback font draws some of its characters.
     qreal RowHeight(TRowRef Row);
 
-    // The number of rows of the font's height the viewport shows whole
-    // once scrolled, with no top margin, at least one.
-    int FullRowsScrolled();
+    // How far below Row's top edge the next row's starts, as Qt's
+    // plain-text box stacks rows: Row's height, less the overlap of a
+    // negative leading (rounded towards zero) when the next row is of the
+    // same line; the rows of a line in Nimbus Sans overlap by a pixel,
+    // where a line's last row and the next line's first do not.
+    qreal RowAdvance(TRowRef Row);
 
     // Row laid out on its own for painting and measuring, with its start in
     // the document in RowStart; with the text an input method is composing
