@@ -67,9 +67,10 @@ marked_processes() {
     done
 }
 
-# The EXIT trap: ends a phase still running in the background, names and
-# ends what the run left running (a fault of the run: it fails), and
-# removes the scratch folder.
+# The EXIT trap: ends a phase still running in the background (an
+# installation still running is left to end: stopping apt-get midway
+# would leave dpkg half done), names and ends what the run left running
+# (a fault of the run: it fails), and removes the scratch folder.
 finish() {
     local status=$? left pid
     [ -z "${side_pid:-}" ] || kill "$side_pid" 2>/dev/null || true
@@ -129,8 +130,14 @@ timed() {
 
 # The phases. A step's failure is the phase's, whatever context the phase
 # runs in (set -e does not reach into a function called before ||).
+# What configuring and building needs is installed first; the rest (the
+# tools that only the tests' runs, the package and the clang build use)
+# installs beside the format check and the default build, on the core
+# that dpkg leaves idle, and the default tests wait for it.
 format_phase() {
-    step setup scripts/setup.sh --test || return 1
+    step setup scripts/setup.sh --test-build || return 1
+    step setup-rest scripts/setup.sh --test &
+    setup_pid=$!
     step format scripts/check-format.sh || return 1
     sed 's/^/    /' "$logs/format.log"
 }
@@ -138,6 +145,11 @@ format_phase() {
 default_phase() {
     step default-configure cmake --preset default || return 1
     step default-build cmake --build --preset default -j "$jobs" || return 1
+    local status=0 start=$SECONDS
+    wait "$setup_pid" || status=$?
+    setup_pid=
+    [ $status -eq 0 ] || return 1
+    echo "    the build waited $((SECONDS - start)) s for the rest of the installation"
     ctest_step default-ctest --preset default -j "$jobs"
 }
 
