@@ -83,6 +83,19 @@ class QMimeData;
 //   the box's width divided by the run's length show it (a run of 39
 //   spaces in a 145-pixel box, with 4-pixel spaces): one row more in Qt's
 //   box.
+// - The rows of a line stack as in Qt's box in any font (in Nimbus Sans,
+//   whose leading is -1, they overlap by a pixel), but scrolled, the two
+//   boxes part: Qt's box pages by the rows that fit at the text's end
+//   less two margins and a pixel, and scrolls until the last row ends
+//   above the bottom margin, where this box pages by the rows shown whole
+//   and stops once the last row shows whole (three rows of DejaVu Sans at
+//   9 points in the window's 145 by 49 box, 47 pixels high inside its
+//   frame: Qt's box scrolls a row; 12-pixel rows in a 36-pixel view: it
+//   pages by two rows, this box by three). Qt's box also puts a row
+//   scrolled to the top inside a line where the row above it ends before
+//   rounding: a pixel higher in Nimbus Sans. And it highlights a selected
+//   line break, and the space that ends a wrapped row, a space's width
+//   wide, where this box highlights neither.
 class TMemo : public TMemoView {
     Q_OBJECT
     // The whole text, for the form description.
