@@ -45,6 +45,13 @@ protected:
 // The caret's width, in pixels.
 constexpr int CaretWidth = 1;
 
+// The height of a row laid out as Line, at least a pixel, or Fallback when
+// the row has no line.
+qreal HeightOf(const QTextLine& Line, qreal Fallback)
+{
+    return Line.isValid() ? std::max<qreal>(1, Line.height()) : Fallback;
+}
+
 } // namespace
 
 TMemoView::TMemoView(QWidget* Parent)
@@ -203,15 +210,15 @@ int TMemoView::FullRows()
 qreal TMemoView::RowHeight(TRowRef Row)
 {
     int Start = 0;
-    const QTextLine Line = RowLayout(Row, Start)->lineAt(0);
-    return Line.isValid() ? std::max<qreal>(1, Line.height()) : FRowHeight;
+    return HeightOf(RowLayout(Row, Start)->lineAt(0), FRowHeight);
 }
 
 qreal TMemoView::RowAdvance(TRowRef Row)
 {
     int Start = 0;
     const QTextLine Line = RowLayout(Row, Start)->lineAt(0);
-    const qreal Height = RowHeight(Row);
+    const qreal Height = HeightOf(Line, FRowHeight);
+    // Only a negative leading asks whether the line goes on.
     if (!Line.isValid() || Line.leading() >= 0 || !Rows().Row(FDocument->findBlockByNumber(Row.Block), Row.Row + 1))
         return Height;
     return std::max<qreal>(1, Height + std::ceil(Line.leading()));
