@@ -168,6 +168,7 @@ TEdit::TEdit(QWidget* Parent)
     setAcceptDrops(true);
     setCursor(Qt::IBeamCursor);
     FLayout.setCacheEnabled(true);
+    FAdvances.SetFont(font());
     SetSelectionVisible(this, false);
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, [this] {
         if (hasFocus())
@@ -400,6 +401,11 @@ qsizetype TEdit::LaidOutEnd() const
     return FWindowEnd;
 }
 
+qsizetype TEdit::ShapedPieces() const
+{
+    return FShaped;
+}
+
 QStyleOptionFrame TEdit::PanelOption() const
 {
     QStyleOptionFrame Option;
@@ -432,6 +438,9 @@ int TEdit::XOf(qsizetype Position) const
 
 qreal TEdit::MeasureWidth(qsizetype Start, qsizetype End) const
 {
+    if (const std::optional<qreal> Sum = FAdvances.Width(QStringView(FText).sliced(Start, End - Start)))
+        return *Sum;
+    ++FShaped;
     QString Shown = FText.sliced(Start, End - Start);
     for (QChar& Character : Shown)
         Character = ShownCharacter(Character);
@@ -846,6 +855,7 @@ void TEdit::changeEvent(QEvent* Event)
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::LayoutDirectionChange:
+        FAdvances.SetFont(font());
         FWidths.Forget();
         Relayout();
         update();

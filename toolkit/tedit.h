@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "linewidths.h"
+#include "teditadvances.h"
 #include "tedithistory.h"
 
 class QMenu;
@@ -106,6 +107,10 @@ public:
     qsizetype LaidOutStart() const;
     qsizetype LaidOutEnd() const;
 
+    // How many pieces of the line were shaped to measure them, since the
+    // box was made: for tests and benchmarks that bound the work.
+    qsizetype ShapedPieces() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
@@ -166,7 +171,9 @@ private:
     QRect LineRect() const;
     // The whole line's x of a caret stop in the window.
     int XOf(qsizetype Position) const;
-    // The width of the text from Start to End laid out alone.
+    // The width of the text from Start to End laid out alone: the sum of
+    // its characters' advances when they are all simple (TEditAdvances),
+    // or else its shaping by the font's metrics.
     qreal MeasureWidth(qsizetype Start, qsizetype End) const;
     // Lays out the window around the caret, then scrolls as Qt's box does.
     void Relayout();
@@ -200,6 +207,10 @@ private:
     // window's left edge.
     TLineWidths FWidths;
     qreal FOrigin = 0;
+    // The advances of the simple characters in the box's font, and how
+    // many pieces were shaped instead.
+    mutable TEditAdvances FAdvances;
+    mutable qsizetype FShaped = 0;
     // The whole line's x at the left edge of the line's rectangle.
     int FScroll = 0;
     // The paragraph's direction, from its first strong character (-1:
