@@ -50,6 +50,13 @@ qsizetype FirstStrong(QStringView Text, qsizetype From)
     // Invariant: no strong character outside an isolate lies in [From, Index).
     for (qsizetype Index = From; Index < Text.size(); ++Index) {
         char32_t Code = Text[Index].unicode();
+        // Of ASCII only the letters are strong, and none opens an isolate:
+        // a long line of digits is passed over without looking each up.
+        if (Code < 0x80) {
+            if (Depth == 0 && ((Code | 0x20) - U'a') < 26)
+                return Index;
+            continue;
+        }
         if (QChar::isHighSurrogate(Code) && Index + 1 < Text.size() && Text[Index + 1].isLowSurrogate())
             Code = QChar::surrogateToUcs4(Text[Index], Text[Index + 1]);
         switch (QChar::direction(Code)) {

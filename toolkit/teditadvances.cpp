@@ -113,7 +113,10 @@ std::optional<qreal> TEditAdvances::Width(QStringView Text)
     qint64 Sum = 0;
     // Invariant: Sum is the width of Text before Character, all simple.
     for (const QChar Character : Text) {
-        const char16_t Code = ShownCharacter(Character).unicode();
+        // The characters from the space to the line separator show as
+        // they are.
+        const char16_t Raw = Character.unicode();
+        const char16_t Code = Raw >= 0x20 && Raw < 0x2028 ? Raw : ShownCharacter(Character).unicode();
         const qint32 Advance = Code < FAdvances.size() && FAdvances[Code] >= 0 ? FAdvances[Code] : AdvanceOf(Code);
         if (Advance < 0)
             return std::nullopt;

@@ -240,6 +240,13 @@ void TEditTest::PaintsAsQtsLineEdit_data()
     QTest::newRow("3000 right-to-left letters, caret at the end") << LongRightToLeft << None;
     QTest::newRow("3000 right-to-left letters, caret home") << LongRightToLeft << Home;
     QTest::newRow("tabs and line breaks shown as spaces") << QStringLiteral("1\t2\n3\r\n4") << None;
+    const QString Hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+    QTest::newRow("digits, a Latin word, then Hebrew: left to right")
+        << Digits(3000, true) + QStringLiteral(" abc ") + Hebrew << None;
+    QTest::newRow("digits, Hebrew, then a Latin word: right to left")
+        << Digits(3000, true) + Hebrew + QStringLiteral(" abc") << None;
+    QTest::newRow("digits, an isolated Latin word, then Hebrew: right to left")
+        << Digits(3000, true) + QStringLiteral("\u2067abc\u2069 ") + Hebrew << None;
     QTest::newRow("3000 characters of kerned words, caret at the end") << Words(3000) << None;
     QTest::newRow("3000 characters of kerned words, caret home") << Words(3000) << Home;
     QTest::newRow("kerned words among digits, caret at the end")
