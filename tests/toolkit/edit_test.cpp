@@ -485,6 +485,8 @@ void TEditTest::SummedWidthsAreThoseOfQtsShaping_data()
     QTest::newRow("a kerning pair") << QStringLiteral("AVAVA") << int(Either);
     QTest::newRow("kerned French words") << Words(200) << int(Either);
     QTest::newRow("a ligature") << QStringLiteral("affine office") << int(Either);
+    QTest::newRow("a pair kerned in one order, met second") << QStringLiteral("oY Yo") << int(Either);
+    QTest::newRow("a pair kerned in one order, met first") << QStringLiteral("Yo oY") << int(Either);
     QTest::newRow("Greek and Cyrillic") << QStringLiteral("\u03B1\u03B2\u03B3 \u0430\u0431\u0432") << int(Either);
     QTest::newRow("a combining accent") << QStringLiteral("te\u0301te") << int(Shaped);
     QTest::newRow("right-to-left letters") << QStringLiteral("12 \u05E9\u05DC\u05D5\u05DD") << int(Shaped);
@@ -622,12 +624,15 @@ void TEditTest::FontChangeMeasuresAgain()
     SetSelectionVisible(&Line, false);
     Edit.resize(BoxSize);
     Line.resize(BoxSize);
-    const QString Text = Digits(3000, true);
+    // Pieces of digits whose widths are not whole pixels: the old font's
+    // advances would place the window a quarter of a pixel off, which
+    // shows (only that fraction of its place moves the pixels).
+    const QString Text = QStringLiteral("77 ").repeated(1000);
     Edit.SetText(Text);
     Line.setText(Text);
     QCOMPARE(Painted(Edit), Painted(Line));
     QFont Larger = QApplication::font();
-    Larger.setPointSizeF(Larger.pointSizeF() * 1.37);
+    Larger.setPointSizeF(Larger.pointSizeF() * 1.5);
     Edit.setFont(Larger);
     Line.setFont(Larger);
     QCOMPARE(Painted(Edit), Painted(Line));
