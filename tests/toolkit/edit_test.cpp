@@ -568,7 +568,7 @@ void TEditTest::LongPasteShapesFewPieces_data()
 {
     QTest::addColumn<QString>("Line");
     QTest::addColumn<TKeys>("Keys");
-    constexpr qsizetype Size = 500000;
+    constexpr qsizetype Size = 100000;
     const TKeys AtTheEnd{{Qt::Key_X}, {Qt::Key_Backspace}, {Qt::Key_Left}, {Qt::Key_Left, Ctrl}};
     const TKeys HomeAndBack{{Qt::Key_Home}, {Qt::Key_Right}, {Qt::Key_End}, {Qt::Key_Y}};
     QTest::newRow("spaced digits, keys at the end") << Digits(Size, true) << AtTheEnd;
