@@ -18,6 +18,7 @@
 #include <QTextCharFormat>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "boxkeys.h"
@@ -82,6 +83,23 @@ qsizetype FirstStrong(QStringView Text, qsizetype From)
             ++Index;
     }
     return -1;
+}
+
+// Removes Length characters of Text from Position, moving the shorter
+// side: Qt's removal always moves the characters after them, 20 MB for a
+// Delete near the start of a line of ten million; before the middle, the
+// characters before them move up instead and the storage then starts
+// further on, as Qt's own erasing from the front does.
+void RemoveShorterSide(QString& Text, qsizetype Position, qsizetype Length)
+{
+    if (Position > (Text.size() - Length) / 2) {
+        Text.remove(Position, Length);
+        return;
+    }
+    QChar* Start = Text.data();
+    std::memmove(Start + Length, Start, static_cast<std::size_t>(Position) * sizeof(QChar));
+    QString::DataPointer& Data = Text.data_ptr();
+    Data->erase(Data.begin(), Length);
 }
 
 bool IsRightToLeftAt(QStringView Text, qsizetype Index)
@@ -364,7 +382,7 @@ void TEdit::ApplyStep(qsizetype Position, qsizetype Length, const QString& Inser
     else if (Length == 0)
         FText.insert(Position, Inserted);
     else if (Inserted.isEmpty())
-        FText.remove(Position, Length);
+        RemoveShorterSide(FText, Position, Length);
     else
         FText.replace(Position, Length, Inserted);
     if (Rescan)

@@ -191,6 +191,8 @@ private slots:
     void LongPasteShapesFewPieces_data();
     void LongPasteShapesFewPieces();
     void FontChangeMeasuresAgain();
+    void RemovalNearTheStartMovesOnlyWhatIsBefore_data();
+    void RemovalNearTheStartMovesOnlyWhatIsBefore();
     void ClipboardKeysCopyCutAndPaste();
     void SelectingKeysShareAsQtsLineEdit_data();
     void SelectingKeysShareAsQtsLineEdit();
@@ -639,6 +641,52 @@ void TEditTest::FontChangeMeasuresAgain()
     QTest::keyClick(&Edit, Qt::Key_Backspace);
     QTest::keyClick(&Line, Qt::Key_Backspace);
     QCOMPARE(Painted(Edit), Painted(Line));
+}
+
+void TEditTest::RemovalNearTheStartMovesOnlyWhatIsBefore_data()
+{
+    QTest::addColumn<int>("Caret");
+    QTest::addColumn<TKeys>("Keys");
+    QTest::addColumn<int>("From");
+    QTest::addColumn<int>("Removed");
+    const TKeys Delete{{Qt::Key_Delete}};
+    QTest::newRow("Delete at the start, a letter and its accent") << 0 << Delete << 0 << 2;
+    QTest::newRow("Delete after the first letter") << 2 << Delete << 2 << 1;
+    QTest::newRow("Backspace after the first letter") << 2 << TKeys{{Qt::Key_Backspace}} << 1 << 1;
+    QTest::newRow("Shift+Home then Backspace") << 9 << TKeys{{Qt::Key_Home, Shift}, {Qt::Key_Backspace}} << 0 << 9;
+    QTest::newRow("Ctrl+Delete of a word and its space") << 2 << TKeys{{Qt::Key_Delete, Ctrl}} << 2 << 8;
+}
+
+void TEditTest::RemovalNearTheStartMovesOnlyWhatIsBefore()
+{
+    // A removal before the middle of a long line moves the characters
+    // before it, not the million after: those stay where they are in
+    // memory. The edit and its undo are those of any other place.
+    QFETCH(int, Caret);
+    QFETCH(TKeys, Keys);
+    QFETCH(int, From);
+    QFETCH(int, Removed);
+    const QString Line = QStringLiteral("e\u0301") + Digits(1000000, true);
+    TEdit Edit;
+    Edit.resize(BoxSize);
+    // A copy of its own, which Line does not share.
+    Edit.SetText(QStringView(Line).toString());
+    Edit.SetCursorPosition(Caret);
+    // Text() shares the storage until the statement ends: none is kept,
+    // or the removal would copy the text first.
+    const QChar* Storage = Edit.Text().constData();
+    Press(&Edit, Keys);
+    QCOMPARE(Edit.Text(), QString(Line).remove(From, Removed));
+    QCOMPARE(Edit.Text().constData(), Storage + Removed);
+    QCOMPARE(Edit.CursorPosition(), From);
+    QTest::keyClick(&Edit, Qt::Key_Z, Ctrl);
+    QCOMPARE(Edit.Text(), Line);
+    // A removal while the text is shared leaves the other copy whole.
+    Edit.SetCursorPosition(Caret);
+    const QString Shared = Edit.Text();
+    Press(&Edit, Keys);
+    QCOMPARE(Edit.Text(), QString(Line).remove(From, Removed));
+    QCOMPARE(Shared, Line);
 }
 
 void TEditTest::ClipboardKeysCopyCutAndPaste()
