@@ -102,6 +102,25 @@ void RemoveShorterSide(QString& Text, qsizetype Position, qsizetype Length)
     Data->erase(Data.begin(), Length);
 }
 
+// Inserts Inserted into Text at Position, moving the shorter side: before
+// the middle, when the storage holds free space enough before the text (a
+// removal near the start leaves it), the characters before Position move
+// down into it; otherwise as Qt inserts, moving those after it.
+void InsertShorterSide(QString& Text, qsizetype Position, const QString& Inserted)
+{
+    QString::DataPointer& Data = Text.data_ptr();
+    const qsizetype Size = Inserted.size();
+    if (Position > Text.size() / 2 || Data.needsDetach() || Data.freeSpaceAtBegin() < Size) {
+        Text.insert(Position, Inserted);
+        return;
+    }
+    char16_t* Start = Data.data() - Size;
+    std::memmove(Start, Data.data(), static_cast<std::size_t>(Position) * sizeof(char16_t));
+    std::memcpy(Start + Position, Inserted.utf16(), static_cast<std::size_t>(Size) * sizeof(char16_t));
+    Data.setBegin(Start);
+    Data.size += Size;
+}
+
 bool IsRightToLeftAt(QStringView Text, qsizetype Index)
 {
     if (Index < 0)
@@ -380,7 +399,7 @@ void TEdit::ApplyStep(qsizetype Position, qsizetype Length, const QString& Inser
     if (Whole)
         FText = Inserted;
     else if (Length == 0)
-        FText.insert(Position, Inserted);
+        InsertShorterSide(FText, Position, Inserted);
     else if (Inserted.isEmpty())
         RemoveShorterSide(FText, Position, Length);
     else

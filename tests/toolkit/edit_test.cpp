@@ -191,8 +191,8 @@ private slots:
     void LongPasteShapesFewPieces_data();
     void LongPasteShapesFewPieces();
     void FontChangeMeasuresAgain();
-    void RemovalNearTheStartMovesOnlyWhatIsBefore_data();
-    void RemovalNearTheStartMovesOnlyWhatIsBefore();
+    void EditsNearTheStartMoveOnlyWhatIsBefore_data();
+    void EditsNearTheStartMoveOnlyWhatIsBefore();
     void ClipboardKeysCopyCutAndPaste();
     void SelectingKeysShareAsQtsLineEdit_data();
     void SelectingKeysShareAsQtsLineEdit();
@@ -643,7 +643,7 @@ void TEditTest::FontChangeMeasuresAgain()
     QCOMPARE(Painted(Edit), Painted(Line));
 }
 
-void TEditTest::RemovalNearTheStartMovesOnlyWhatIsBefore_data()
+void TEditTest::EditsNearTheStartMoveOnlyWhatIsBefore_data()
 {
     QTest::addColumn<int>("Caret");
     QTest::addColumn<TKeys>("Keys");
@@ -657,11 +657,12 @@ void TEditTest::RemovalNearTheStartMovesOnlyWhatIsBefore_data()
     QTest::newRow("Ctrl+Delete of a word and its space") << 2 << TKeys{{Qt::Key_Delete, Ctrl}} << 2 << 8;
 }
 
-void TEditTest::RemovalNearTheStartMovesOnlyWhatIsBefore()
+void TEditTest::EditsNearTheStartMoveOnlyWhatIsBefore()
 {
     // A removal before the middle of a long line moves the characters
     // before it, not the million after: those stay where they are in
-    // memory. The edit and its undo are those of any other place.
+    // memory, and so they do when undo puts the characters back. The edit
+    // and its undo are those of any other place.
     QFETCH(int, Caret);
     QFETCH(TKeys, Keys);
     QFETCH(int, From);
@@ -681,7 +682,17 @@ void TEditTest::RemovalNearTheStartMovesOnlyWhatIsBefore()
     QCOMPARE(Edit.CursorPosition(), From);
     QTest::keyClick(&Edit, Qt::Key_Z, Ctrl);
     QCOMPARE(Edit.Text(), Line);
+    QCOMPARE(Edit.Text().constData(), Storage);
+    // A letter typed over a deleted character goes into the space it
+    // freed.
+    Edit.SetCursorPosition(From);
+    QTest::keyClick(&Edit, Qt::Key_Delete);
+    QTest::keyClick(&Edit, Qt::Key_A);
+    const qsizetype Taken = NextCharacter(Line, From) - From;
+    QCOMPARE(Edit.Text(), Line.first(From) + QLatin1Char('a') + Line.sliced(From + Taken));
+    QCOMPARE(Edit.Text().constData(), Storage + Taken - 1);
     // A removal while the text is shared leaves the other copy whole.
+    Edit.SetText(QStringView(Line).toString());
     Edit.SetCursorPosition(Caret);
     const QString Shared = Edit.Text();
     Press(&Edit, Keys);
