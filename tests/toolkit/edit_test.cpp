@@ -698,6 +698,12 @@ void TEditTest::EditsNearTheStartMoveOnlyWhatIsBefore()
     Press(&Edit, Keys);
     QCOMPARE(Edit.Text(), QString(Line).remove(From, Removed));
     QCOMPARE(Shared, Line);
+    // So does an insertion into the free space the removal left.
+    const QString Removal = Edit.Text();
+    const QString Unshared = QStringView(Removal).toString();
+    QTest::keyClick(&Edit, Qt::Key_B);
+    QCOMPARE(Edit.Text(), QString(Unshared).insert(From, QLatin1Char('b')));
+    QCOMPARE(Removal, Unshared);
 }
 
 void TEditTest::ClipboardKeysCopyCutAndPaste()
