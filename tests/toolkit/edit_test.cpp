@@ -48,6 +48,11 @@ QString Words(qsizetype Length)
     return Phrase.repeated(Length / Phrase.size() + 1).first(Length);
 }
 
+// Whether a run's width must be summed from its characters' advances,
+// must be shaped, or may be either as the font decides (kerning and
+// ligatures are the font's).
+enum TWay { Summed, Shaped, Either };
+
 // Text as the box shows it.
 QString Shown(QString Text)
 {
@@ -476,9 +481,6 @@ void TEditTest::LongLineIsLaidOutNearTheCaretOnly()
 
 void TEditTest::SummedWidthsAreThoseOfQtsShaping_data()
 {
-    // Whether the run's width must be summed, must be shaped, or may be
-    // either as the font decides (kerning and ligatures are the font's).
-    enum TWay { Summed, Shaped, Either };
     QTest::addColumn<QString>("Text");
     QTest::addColumn<int>("Way");
     QTest::newRow("spaced digits") << QStringLiteral("7777777 1234567 8901234 ") << int(Summed);
@@ -509,9 +511,9 @@ void TEditTest::SummedWidthsAreThoseOfQtsShaping()
     const std::optional<qreal> Width = Advances.Width(Text);
     if (Width)
         QCOMPARE(*Width, QFontMetricsF(QApplication::font()).horizontalAdvance(Shown(Text)));
-    if (Way == 0)
+    if (Way == Summed)
         QVERIFY(Width.has_value());
-    else if (Way == 1)
+    else if (Way == Shaped)
         QVERIFY(!Width.has_value());
 }
 
