@@ -5,6 +5,11 @@
 #
 #   scripts/setup.sh          what the program needs to build and run
 #   scripts/setup.sh --test   the above, plus the tools the test command uses
+#   scripts/setup.sh --sanitizers
+#                             only what the test command's sanitizer line
+#                             needs (the core's tests under clang or g++,
+#                             and the fuzzer): a few packages, so that the
+#                             line can build while the rest installs
 #   scripts/setup.sh --bench  the above, plus Google Benchmark and PARI
 #   scripts/setup.sh --cross    what the program needs, plus the cross
 #                               compilers, qemu-user, mingw-w64 and wine
@@ -28,6 +33,7 @@ test_packages=(
     weston
     dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
 )
+sanitizer_packages=(build-essential cmake ninja-build libgtest-dev clang libclang-rt-14-dev)
 bench_packages=(libbenchmark-dev coreutils libpari-dev)
 # gtest is built for each target from Debian's sources, /usr/src/googletest.
 cross_packages=(
@@ -43,6 +49,7 @@ windows_packages=(
 
 for arg in "$@"; do
     case "$arg" in
+        --sanitizers) packages=("${sanitizer_packages[@]}") ;;
         --test) packages+=("${test_packages[@]}") ;;
         --bench) packages+=("${test_packages[@]}" "${bench_packages[@]}") ;;
         --cross) packages+=("${cross_packages[@]}") ;;

@@ -14,8 +14,10 @@
 #   5. the Debian package: built, checked, and tried (tests/package/
 #      try-package.sh: installed and removed only where no quadrane is
 #      installed, otherwise unpacked).
-# With clang, phases 3 and 4 run beside phase 5: the package phase spends
-# most of its time in lintian, on one core.
+# Phases 3 and 4 (the sanitizer line) need only the core: they start once
+# their few packages are installed and run beside the rest of the setup,
+# the layout check and the default build. Phase 5 runs beside phase 2's
+# tests: it spends most of its time in lintian, on one core.
 #
 # Each step writes its output into build/test-logs/; the run prints one
 # line a phase with its time and what it found, and on a failure the end
@@ -67,12 +69,30 @@ marked_processes() {
     done
 }
 
-# The EXIT trap: ends a phase still running in the background, names and
-# ends what the run left running (a fault of the run: it fails), and
-# removes the scratch folder.
+# Prints PID and the pids of every process below it, one a line.
+process_tree() {
+    local stat line fields
+    echo "$1"
+    for stat in /proc/[0-9]*/stat; do
+        # "pid (name) state ppid ...": the name may hold spaces.
+        line=$(cat "$stat" 2>/dev/null) || continue
+        read -r -a fields <<<"${line##*) }"
+        [ "${fields[1]:-}" = "$1" ] || continue
+        stat=${stat#/proc/}
+        process_tree "${stat%/stat}"
+    done
+}
+
+# The EXIT trap: ends the phases still running in the background (the run
+# stops early only on a failure) with what they started, names and ends
+# what the run left running (a fault of the run: it fails), and removes
+# the scratch folder.
 finish() {
     local status=$? left pid
-    [ -z "${side_pid:-}" ] || kill "$side_pid" 2>/dev/null || true
+    for pid in "${side_pids[@]}"; do
+        # shellcheck disable=SC2046 # one pid a word
+        kill $(process_tree "$pid") 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     # What has just been told to end may take a moment to go; the loop
     # ends once nothing is left or 5 s have passed.
@@ -89,6 +109,7 @@ finish() {
     rm -rf "$run_dir"
     exit $status
 }
+side_pids=()
 trap finish EXIT
 
 # step NAME COMMAND...: runs COMMAND with its output in $logs/NAME.log;
@@ -129,15 +150,22 @@ timed() {
 
 # The phases. A step's failure is the phase's, whatever context the phase
 # runs in (set -e does not reach into a function called before ||).
+sanitizer_setup_phase() {
+    step setup-sanitizers scripts/setup.sh --sanitizers
+}
+
 format_phase() {
     step setup scripts/setup.sh --test || return 1
     step format scripts/check-format.sh || return 1
     sed 's/^/    /' "$logs/format.log"
 }
 
-default_phase() {
+default_build_phase() {
     step default-configure cmake --preset default || return 1
-    step default-build cmake --build --preset default -j "$jobs" || return 1
+    step default-build cmake --build --preset default -j "$jobs"
+}
+
+default_test_phase() {
     ctest_step default-ctest --preset default -j "$jobs"
 }
 
@@ -166,31 +194,61 @@ package_phase() {
     grep -E 'size:|^==> (installing|removing|.*unpacking)|passed$' "$logs/package.log" | sed 's/^/    /' || true
 }
 
-# The clang build's phases, which run beside the package phase.
-side_line() {
-    timed "$logs/times" "Core tests under ASan and UBSan, clang (beside the package)" clang_sanitizer_phase || return 1
-    timed "$logs/times" "Fuzzing Decompose (beside the package)" fuzz_phase
+# The sanitizer line: the core alone, so it needs none of Qt and starts as
+# soon as its few packages are in, while the rest installs and the default
+# preset builds. With clang, the core's tests under ASan and UBSan, then
+# the fuzzer; without it, the same tests built with g++.
+sanitizer_line() {
+    if command -v clang++ >/dev/null 2>&1; then
+        timed "$logs/times" "Core tests under ASan and UBSan, clang (beside)" clang_sanitizer_phase || return 1
+        timed "$logs/times" "Fuzzing Decompose (beside)" fuzz_phase
+    else
+        timed "$logs/times" "Core tests under ASan and UBSan, g++ (beside)" asan_phase || return 1
+        echo "==> clang++ not found: fuzzing skipped"
+    fi
 }
 
+package_line() {
+    timed "$logs/times" "Debian package (beside)" package_phase
+}
+
+# background NAME FUNCTION: runs the shell function FUNCTION in the
+# background, its output in $logs/NAME.out; adds its pid to side_pids.
+background() {
+    "$2" >"$logs/$1.out" 2>&1 &
+    side_pids+=($!)
+}
+
+# Waits for every background phase, prints each one's output in the order
+# they started, and fails if any of them failed.
+wait_background() {
+    local status=0 pid name
+    for pid in "${side_pids[@]}"; do
+        wait "$pid" || status=1
+    done
+    side_pids=()
+    for name in "$@"; do
+        cat "$logs/$name.out"
+    done
+    return $status
+}
+
+# The run, on N cores: the sanitizer line's packages first (a few, quick),
+# then that line in the background while everything else installs and the
+# default preset builds; then the default preset's tests beside the
+# package phase, which spends most of its time in lintian, on one core.
 run_start=$(date +%s)
 : >"$logs/times"
+timed "$logs/times" "Installing what the sanitizer line needs" sanitizer_setup_phase
+background sanitizer-line sanitizer_line
 timed "$logs/times" "Installing what is missing; formatting" format_phase
-timed "$logs/times" "Default build and tests" default_phase
-if command -v clang++ >/dev/null 2>&1; then
-    side_line >"$logs/side-line.out" 2>&1 &
-    side_pid=$!
-else
-    timed "$logs/times" "Core tests under ASan and UBSan, g++" asan_phase
-    echo "==> clang++ not found: fuzzing skipped" >"$logs/side-line.out"
-    side_pid=
-fi
-package_status=0
-timed "$logs/times" "Debian package" package_phase || package_status=$?
-side_status=0
-[ -z "$side_pid" ] || wait "$side_pid" || side_status=$?
-side_pid=
-cat "$logs/side-line.out"
-[ $package_status -eq 0 ] && [ $side_status -eq 0 ] || exit 1
+timed "$logs/times" "Default build" default_build_phase
+background package package_line
+default_status=0
+timed "$logs/times" "Default tests" default_test_phase || default_status=$?
+background_status=0
+wait_background sanitizer-line package || background_status=$?
+[ $default_status -eq 0 ] && [ $background_status -eq 0 ] || exit 1
 
 printf '\n==> All tests passed in %d s on %d cores\n' $(($(date +%s) - run_start)) "$jobs"
 while IFS=$'\t' read -r seconds name; do

@@ -1,9 +1,12 @@
 // Prints the CPU time each operation of the output box takes at the start,
 // the middle and the end of lines of a million characters (spaced words,
 // unbroken digits), with a screen reader listening and without, beside the
-// same operations in a short text, in one run. Each figure is the median
-// and the slowest of a few repetitions, the repaint and the events the
-// operation posts included. On the offscreen platform.
+// same operations in a short text, in one run; then each operation after a
+// paste of ten million characters, and the first operation after a paste
+// of one and of ten million, at the start, the middle and the end. Each
+// figure is the median and the slowest of a few repetitions (of one, for
+// a first operation), the repaint and the events the operation posts
+// included. On the offscreen platform.
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <private/qguiapplication_p.h>
+#include <private/qtextengine_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
@@ -21,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/memo/memotext.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/taccessible.h"
 
@@ -59,11 +64,22 @@ struct TFigure {
     double Slowest;
 };
 
+// The number of characters of Memo's caret's line that Qt holds an
+// analysis of, made for a cursor of its own; 0 when it holds none.
+qsizetype Analysed(const TMemo& Memo)
+{
+    const QTextEngine* Engine = Memo.TextCursor().block().layout()->engine();
+    return Engine->layoutData != nullptr ? Engine->layoutData->string.size() : 0;
+}
+
 // Runs Operation Repeats times on Memo, each with its repaint and the
-// events it posted, and gives the median and the slowest CPU time.
+// events it posted, and gives the median and the slowest CPU time. Says so
+// when an operation left Qt's analysis of the caret's line behind, which
+// the next edit pays to free.
 TFigure Measure(TMemo& Memo, const TOperation& Operation, int Repeats)
 {
     std::vector<double> Times;
+    qsizetype Left = 0;
     // Invariant: Times holds the time of each run so far.
     for (int Run = 0; Run < Repeats; ++Run) {
         const double Start = CpuMs();
@@ -71,20 +87,35 @@ TFigure Measure(TMemo& Memo, const TOperation& Operation, int Repeats)
         Memo.viewport()->repaint();
         QCoreApplication::processEvents();
         Times.push_back(CpuMs() - Start);
+        Left = std::max(Left, Analysed(Memo));
     }
+    if (Left > 0)
+        std::printf("note: %s left Qt's analysis of %lld characters of the caret's line\n", Operation.Name,
+                    static_cast<long long>(Left));
     std::sort(Times.begin(), Times.end());
     return {Times[Times.size() / 2], Times.back()};
 }
 
-// Puts Memo's caret at Position and shows it, as a click there would.
+// Puts Memo's caret at Position and shows it, as a click there would. The
+// caret is placed as the box places it: QTextCursor::setPosition would
+// have Qt analyse the whole line, and keep that analysis (a copy of the
+// line among it) for the box's next edit to free, which that edit's time
+// would show (2 to 4 ms in a line of ten million characters).
 void PlaceCaret(TMemo& Memo, int Position)
 {
     QTextCursor Cursor = Memo.TextCursor();
-    Cursor.setPosition(Position);
+    PlaceCursor(Cursor, Position);
     Memo.SetTextCursor(Cursor);
     Memo.EnsureCaretVisible();
     Memo.viewport()->repaint();
     QCoreApplication::processEvents();
+}
+
+// The name of the place in a line at Where, a fraction of its length: 0,
+// 0.5 or 1.
+QString PlaceName(double Where)
+{
+    return Where == 0.0 ? QStringLiteral("start") : Where == 0.5 ? QStringLiteral("middle") : QStringLiteral("end");
 }
 
 // Shows Memo with the focus and lets its first painting pass, which is no
@@ -187,6 +218,42 @@ void MeasureManyLines(int Lines, const std::function<void(const QString&, const 
     QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
 }
 
+// Prints, with Report, the first operation after a paste of a line of Size
+// characters of words, each in a box of its own: what a paste leaves
+// behind is paid by the operation after it. The caret stays at the end,
+// where the paste leaves it, or goes as a click puts it to the middle or
+// near the start (on the first row, with a character before it for
+// Backspace). Listening says whether a screen reader listens, for the
+// case's name.
+void MeasureFirstKeys(int Size, bool Listening,
+                      const std::function<void(const QString&, const char*, const TFigure&)>& Report)
+{
+    const char* const FirstOnes[] = {"type a letter", "Backspace", "Delete",           "Left",
+                                     "Ctrl+Left",     "undo",      "Decompose! writes"};
+    const QString Line = LongLine(Size, true);
+    for (const double Where : {0.0, 0.5, 1.0}) {
+        const QString Case = QStringLiteral("%1 MB pasted, first key, %2, reader %3")
+                                 .arg(Size / 1000000)
+                                 .arg(PlaceName(Where), Listening ? QStringLiteral("on") : QStringLiteral("off"));
+        for (const TOperation& Operation : Operations()) {
+            if (std::none_of(std::begin(FirstOnes), std::end(FirstOnes),
+                             [&](const char* Name) { return qstrcmp(Name, Operation.Name) == 0; }))
+                continue;
+            TMemo Memo;
+            Memo.resize(300, 150);
+            ShowBox(Memo);
+            QGuiApplication::clipboard()->setText(Line);
+            Memo.Paste();
+            Memo.viewport()->repaint();
+            QCoreApplication::processEvents();
+            QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
+            if (Where < 1.0)
+                PlaceCaret(Memo, Where == 0.0 ? 8 : static_cast<int>(Size * Where));
+            Report(Case, Operation.Name, Measure(Memo, Operation, 1));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -196,14 +263,22 @@ int main(int argc, char* argv[])
     QGuiApplication::clipboard()->setText(QStringLiteral("10821"));
     constexpr int Length = 1000000;
     constexpr int Repeats = 9;
+    // The slowest operation, and the slowest key: every operation but the
+    // paste of a whole long text, which the target is not for.
     double Slowest = 0;
     QString SlowestCase;
+    double SlowestKey = 0;
+    QString SlowestKeyCase;
     std::printf("%-44s %-20s %10s %10s\n", "case", "operation", "median ms", "slowest ms");
     const auto Report = [&](const QString& Case, const char* Operation, const TFigure& Figure) {
         std::printf("%-44s %-20s %10.3f %10.3f\n", qPrintable(Case), Operation, Figure.Median, Figure.Slowest);
         if (Figure.Slowest > Slowest) {
             Slowest = Figure.Slowest;
             SlowestCase = Case + QStringLiteral(", ") + QLatin1String(Operation);
+        }
+        if (Figure.Slowest > SlowestKey && !QByteArrayView(Operation).startsWith("paste the line")) {
+            SlowestKey = Figure.Slowest;
+            SlowestKeyCase = Case + QStringLiteral(", ") + QLatin1String(Operation);
         }
     };
     // "--lines": only the text of many short lines, run on X11 by run.sh,
@@ -249,12 +324,7 @@ int main(int argc, char* argv[])
                 ShowBox(Memo);
                 Memo.SetText(Line + QStringLiteral("\n \n"));
                 const int Position = static_cast<int>(Length * Where);
-                const QString Case = QStringLiteral("%1, %2, %3")
-                                         .arg(Kind,
-                                              Where == 0.0       ? QStringLiteral("start")
-                                                  : Where == 0.5 ? QStringLiteral("middle")
-                                                                 : QStringLiteral("end"),
-                                              Access);
+                const QString Case = QStringLiteral("%1, %2, %3").arg(Kind, PlaceName(Where), Access);
                 for (const TOperation& Operation : Operations()) {
                     PlaceCaret(Memo, std::min(Position, Memo.Document()->firstBlock().length() - 1));
                     Report(Case, Operation.Name, Measure(Memo, Operation, Repeats));
@@ -280,6 +350,14 @@ int main(int argc, char* argv[])
             Report(Case, Operation.Name, Measure(Memo, Operation, 3));
         }
     }
-    std::printf("\nslowest: %.3f ms (%s); target: no key above 1 ms, goal 0.2 ms\n", Slowest, qPrintable(SlowestCase));
+    for (const bool Listening : {false, true}) {
+        SetListening(Listening);
+        for (const int Size : {Length, 10 * Length})
+            MeasureFirstKeys(Size, Listening, Report);
+    }
+    SetListening(false);
+    std::printf("\nslowest: %.3f ms (%s)\n", Slowest, qPrintable(SlowestCase));
+    std::printf("slowest key: %.3f ms (%s); target: no key above 1 ms, goal 0.2 ms\n", SlowestKey,
+                qPrintable(SlowestKeyCase));
     return 0;
 }

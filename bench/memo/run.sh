@@ -3,9 +3,11 @@
 # operation in lines of a million characters, beside a short text, then,
 # on a virtual X display where Xvfb is installed, the operations on a
 # million and three million short lines, with the primary selection. It
-# takes about a minute and a half.
+# takes about two minutes, on one core: core 0, or the one given in
+# QUADRANE_BENCH_CPU (where taskset is installed).
 #
 #   bench/memo/run.sh [BUILD_DIR]    default: build/default
+#   QUADRANE_BENCH_CPU=5 bench/memo/run.sh
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$root/build/default}
@@ -15,7 +17,7 @@ fi
 cmake --build "$build" --target memo_bench
 pin=()
 if command -v taskset >/dev/null 2>&1; then
-    pin=(taskset -c 0)
+    pin=(taskset -c "${QUADRANE_BENCH_CPU:-0}")
 fi
 QT_QPA_PLATFORM=offscreen "${pin[@]}" "$build/bench/memo/memo_bench"
 if command -v Xvfb >/dev/null 2>&1; then

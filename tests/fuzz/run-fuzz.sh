@@ -72,9 +72,16 @@ echo "== fuzzing: $runs inputs from seed $seed, at most $per_input_limit s an in
 log=$scratch/fuzz.log
 start=$(date +%s.%N)
 status=0
+# The value profile turns each comparison's operands into features, tens of
+# thousands of them here. libFuzzer's entropic schedule (its default) then
+# spends about two thirds of the run on its own bookkeeping of how rare
+# each feature is (perf: UpdateFeatureFrequency, AddRareFeature), at about
+# 3 500 inputs a second; without it the same 200 000 inputs from seed 1 run
+# at about 20 000 a second and reach as much coverage (cov 1623 and ft
+# 34407, against 1603 and 33910).
 "$fuzzer" "$scratch/corpus" \
     -seed="$seed" -runs="$runs" -max_len=64 -timeout="$per_input_limit" \
-    -dict="$here/decompose.dict" -use_value_profile=1 \
+    -dict="$here/decompose.dict" -use_value_profile=1 -entropic=0 \
     -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1 || status=$?
 end=$(date +%s.%N)
 # libFuzzer's progress lines ("#1024 pulse ...") and its recommended

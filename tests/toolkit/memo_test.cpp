@@ -157,6 +157,59 @@ void Drag(QWidget* View, QPoint Point)
     QCoreApplication::sendEvent(View, &Release);
 }
 
+// The number of characters of Block that Qt holds an analysis of, made for
+// a cursor of its own (QTextCursor::setPosition makes one of the whole
+// line); 0 when it holds none. The box places its cursors without it, and
+// an analysis left behind costs the line's next edit its freeing.
+qsizetype QtAnalysed(const QTextBlock& Block)
+{
+    const QTextEngine* Engine = Block.layout()->engine();
+    return Engine->layoutData != nullptr ? Engine->layoutData->string.size() : 0;
+}
+
+// Runs Operation on Memo, which holds a long first line of 6 250 rows,
+// repaints it, and gives what the operation did beyond the rows near it,
+// or nothing when it stayed near: about two rows' margin before a change
+// found again and the rows the view shows (at most 40 rows found and
+// 2 000 characters laid out), never the line from its start; and no
+// analysis of the line made by Qt for a cursor of its own (the placing of
+// cursors inside edit blocks relies on it; Qt does not promise it).
+QString WorkBeyondTheNearRows(TMemo& Memo, const std::function<void()>& Operation)
+{
+    const TMemoRows::TWork Before = Memo.Rows().Work();
+    Operation();
+    Memo.viewport()->repaint();
+    const TMemoRows::TWork After = Memo.Rows().Work();
+    const quint64 Rows = After.Rows - Before.Rows;
+    const quint64 Characters = After.Characters - Before.Characters;
+    const qsizetype Analysed = QtAnalysed(Memo.Document()->firstBlock());
+    if (Rows <= 40 && Characters <= 2000 && Analysed == 0)
+        return QString();
+    return QStringLiteral("rows found %1, characters laid out %2, characters Qt analysed %3")
+        .arg(Rows)
+        .arg(Characters)
+        .arg(Analysed);
+}
+
+// The first operations after a paste, by name, each run on the box.
+struct TFirstOperation {
+    const char* Name;
+    std::function<void(TMemo&)> Run;
+};
+const TFirstOperation FirstOperations[] = {
+    {"type a letter", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_A); }},
+    {"Backspace", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Backspace); }},
+    {"Delete", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Delete); }},
+    {"Left", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Left); }},
+    {"Ctrl+Left", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Left, Qt::ControlModifier); }},
+    {"undo", [](TMemo& Memo) { QTest::keyClick(&Memo, Qt::Key_Z, Qt::ControlModifier); }},
+    {"two lines written",
+     [](TMemo& Memo) {
+         Memo.Lines().Put(1, QStringLiteral("10821"));
+         Memo.Lines().Put(2, QStringLiteral("11409"));
+     }},
+};
+
 // What an input method asks for the text it composes: formats, and where
 // the caret goes.
 enum class TComposing { Plain, Underlined, ColouredCaretInside, CaretHidden, Unordered, Outside };
@@ -221,6 +274,8 @@ private slots:
     void RowsStayRightThroughAStormOfKeys();
     void EditsAndMovesFindOnlyTheRowsNearThem_data();
     void EditsAndMovesFindOnlyTheRowsNearThem();
+    void FirstKeyAfterALongPasteFindsOnlyTheRowsNearIt_data();
+    void FirstKeyAfterALongPasteFindsOnlyTheRowsNearIt();
     void RowsStayRightThroughRandomEdits();
 };
 
@@ -1509,23 +1564,58 @@ void TMemoTest::EditsAndMovesFindOnlyTheRowsNearThem()
     Memo->EnsureCaretVisible();
     Memo->viewport()->repaint();
     QGuiApplication::clipboard()->setText(QStringLiteral("un deux"));
-    const TMemoRows::TWork Before = Memo->Rows().Work();
-    QTest::keyClick(Memo.get(), static_cast<Qt::Key>(Key), Modifiers);
-    if (Undone)
-        QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+    const QString Beyond = WorkBeyondTheNearRows(*Memo, [&] {
+        QTest::keyClick(Memo.get(), static_cast<Qt::Key>(Key), Modifiers);
+        if (Undone)
+            QTest::keyClick(Memo.get(), Qt::Key_Z, Qt::ControlModifier);
+    });
+    QVERIFY2(Beyond.isEmpty(), qPrintable(Beyond));
+    QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
+}
+
+void TMemoTest::FirstKeyAfterALongPasteFindsOnlyTheRowsNearIt_data()
+{
+    QTest::addColumn<double>("Where");
+    QTest::addColumn<int>("Operation");
+    // Near the start: on the first row, with a character before the caret.
+    const struct {
+        const char* Name;
+        double Where;
+    } Places[] = {{"start", 0.0001}, {"middle", 0.5}, {"end", 1.0}};
+    for (const auto& Place : Places)
+        for (int Operation = 0; Operation < static_cast<int>(std::size(FirstOperations)); ++Operation)
+            QTest::addRow("%s, %s", FirstOperations[Operation].Name, Place.Name) << Place.Where << Operation;
+}
+
+void TMemoTest::FirstKeyAfterALongPasteFindsOnlyTheRowsNearIt()
+{
+    QFETCH(double, Where);
+    QFETCH(int, Operation);
+    constexpr int Long = 200000;
+    const std::unique_ptr<TMemo> Memo = ShownMemo(145, 49, QString());
+    QVERIFY(Memo);
+    QGuiApplication::clipboard()->setText(Digits(Long, true));
+    QTest::keyClick(Memo.get(), Qt::Key_V, Qt::ControlModifier);
     Memo->viewport()->repaint();
-    const TMemoRows::TWork After = Memo->Rows().Work();
-    const quint64 Rows = After.Rows - Before.Rows;
-    const quint64 Characters = After.Characters - Before.Characters;
-    // About two rows' margin before the change is found again, and the
-    // rows the view shows: never the line from its start (6 250 rows).
-    QVERIFY2(Rows <= 40 && Characters <= 2000,
-             qPrintable(QStringLiteral("rows found %1, characters laid out %2").arg(Rows).arg(Characters)));
-    // Nor has Qt analysed the line for a cursor of its own (the placing of
-    // cursors inside edit blocks relies on it): Qt does not promise it.
-    const QTextEngine* Engine = Memo->Document()->firstBlock().layout()->engine();
-    const qsizetype Analysed = Engine->layoutData != nullptr ? Engine->layoutData->string.size() : 0;
-    QVERIFY2(Analysed == 0, qPrintable(QStringLiteral("characters Qt analysed: %1").arg(Analysed)));
+    QGuiApplication::clipboard()->setText(QStringLiteral("un deux"));
+    // The paste leaves the caret at the line's end, every row of the line
+    // found, and no analysis of Qt's for the next key to free.
+    QCOMPARE(Caret(*Memo), Long);
+    const QTextBlock Line = Memo->Document()->firstBlock();
+    QCOMPARE(Memo->Rows().Found(Line), Memo->Rows().Count(Line));
+    QCOMPARE(QtAnalysed(Line), 0);
+    // The caret goes elsewhere as the box puts it there (a click, a screen
+    // reader), or stays where the paste left it.
+    if (Where < 1.0) {
+        const int Position = static_cast<int>(Long * Where);
+        Memo->Select(Position, Position);
+        Memo->viewport()->repaint();
+        QCOMPARE(QtAnalysed(Line), 0);
+    }
+    // The paste found every row of the line: the first key after it finds
+    // only those near it again.
+    const QString Beyond = WorkBeyondTheNearRows(*Memo, [&] { FirstOperations[Operation].Run(*Memo); });
+    QVERIFY2(Beyond.isEmpty(), qPrintable(Beyond));
     QVERIFY(!Memo->PositionRect(Caret(*Memo)).isEmpty());
 }
 

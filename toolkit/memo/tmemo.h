@@ -48,6 +48,12 @@ class QMimeData;
 // - Placing a cursor cheaply (PlaceCursor) relies on Qt not analysing a
 //   line inside an edit block, which Qt does not promise; the tests bound
 //   the work of the keys in long lines.
+// - A cursor placed with QTextCursor::setPosition outside an edit block
+//   (a caller's own, handed to SetTextCursor) has Qt analyse its whole
+//   line and keep the analysis, a copy of the line among it, until the
+//   line's next edit frees it: that edit then takes 2 to 4 ms more in a
+//   line of ten million characters. The box's own keys, Select and its
+//   lines place their cursors without it.
 // - Each row is laid out twice: once among its neighbours to find where
 //   it breaks, once on its own to be painted and measured (a row of
 //   ideographs in a fallback font is taller). The second layout is kept
@@ -58,6 +64,11 @@ class QMimeData;
 //   as long as in a bare document nothing lays out or listens to. A
 //   selection over them costs nothing until it is copied (23 ms) or
 //   another program asks for the primary selection's text.
+// - While a screen reader listens, it is told the text of each insertion
+//   and, for a removal, as many spaces as characters removed, as Qt's own
+//   boxes tell it: a change of ten million characters (the paste of a
+//   long line, or its undo) costs a string of 20 MB, about 4 ms to build
+//   and free, besides what the screen reader's bridge does with it.
 // - Where Qt's box does otherwise: it takes each line's direction from
 //   its first letters, where this box runs every line in its own
 //   direction, so in a left-to-right box, on a line that starts with
