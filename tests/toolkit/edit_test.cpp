@@ -352,12 +352,17 @@ void TEditTest::CaretStopsAreThoseOfQtsLayout_data()
     // Past the reach of the grapheme search on both sides of each stop.
     QTest::newRow("a long line of accented words") << QStringLiteral("e\u0301te\u0301 ") << 40;
     // Words of digits and letters a word move crosses in blocks of 64,
-    // ending a unit before, at and after a block's edge, with a letter
+    // ending a unit before, at and after a block's edge, at the ASCII
+    // punctuation next to the digits and the letters, with a letter
     // outside ASCII, a word character the blocks do not take, inside.
     QString Blocks;
-    for (const qsizetype Length : {63, 64, 65, 127, 128, 129, 200})
-        Blocks += QString(Length, QLatin1Char('7')) + QStringLiteral(" a") + QString(Length, QLatin1Char('z')) +
-            QStringLiteral("\u00E9") + QString(Length, QLatin1Char('4')) + QStringLiteral(", ");
+    for (const qsizetype Length : {63, 64, 65, 127, 128, 129, 200}) {
+        for (const QChar After : QStringLiteral("/:@[`{"))
+            Blocks += QString(Length, QLatin1Char('7')) + After + QString(Length, QLatin1Char('Z')) + After +
+                QString(Length, QLatin1Char('a')) + After + QString(Length, QLatin1Char('z')) + After;
+        Blocks += QString(Length, QLatin1Char('4')) + QStringLiteral("\u00E9") + QString(Length, QLatin1Char('A')) +
+            QLatin1Char(' ');
+    }
     QTest::newRow("words across blocks of 64") << Blocks << 1;
 }
 
