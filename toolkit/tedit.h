@@ -6,7 +6,11 @@
 // the text once and lays out only a window of it around the caret, a few
 // hundred characters wide, grown while it does not cover the box and a
 // box's width on either side; a text of up to WholeText characters is laid
-// out whole, and then the box is Qt's box to the pixel. The caret's stops,
+// out whole, and then the box is Qt's box to the pixel. The window is
+// placed by the widths of the line's pieces before it (TLineWidths); a
+// piece made only of characters the font does not shape together, such
+// as digits and spaces, is measured by summing their advances
+// (TEditAdvances), any other by shaping it. The caret's stops,
 // the keys, the mouse, the clipboard (with the X11 selection), the context
 // menu, the undo steps, input methods, drops and the scrolling are those
 // of Qt's box; its accessible description (TEditAccessible) is that of
