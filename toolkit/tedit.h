@@ -17,7 +17,11 @@
 // Qt's one-line box.
 //
 // Known limits: a word move (Ctrl+arrows) scans the word it crosses, about
-// a millisecond over a million digits with no space; a grapheme cluster
+// 0.3 ms over a million digits with no space and 1.8 ms over ten million;
+// the first insertion into a long text just set or pasted has Qt copy it
+// into storage with room to grow (11 to 15 ms at ten million characters);
+// a long line of characters the font kerns is shaped piece by piece when
+// it is set or pasted (0.1 s a million characters); a grapheme cluster
 // longer than 64 code units is cut; in a window the shaping across its
 // edges, which lie after a space wherever one is near, can differ from
 // the whole line's by a pixel.
