@@ -5,6 +5,11 @@
 #
 #   scripts/setup.sh          what the program needs to build and run
 #   scripts/setup.sh --test   the above, plus the tools the test command uses
+#   scripts/setup.sh --test-build
+#                             the part of --test that configuring and
+#                             building the tests needs: the test command
+#                             installs it first and the rest of --test
+#                             while it builds
 #   scripts/setup.sh --sanitizers
 #                             only what the test command's sanitizer line
 #                             needs (the core's tests under clang or g++,
@@ -25,13 +30,23 @@ packages=(
     qt6-wayland
     fonts-liberation2 fonts-freefont-ttf fonts-unifont
 )
-test_packages=(
-    libgtest-dev clang libclang-rt-14-dev clang-format-14 qt6-base-private-dev
-    xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
-    desktop-file-utils appstream dpkg-dev file fakeroot groff-base lintian
+# The tests' CMake files look for Xvfb, xev, xprop, desktop-file-validate,
+# appstreamcli, groff and clang-format when they configure.
+test_build_packages=(
+    libgtest-dev clang-format-14 qt6-base-private-dev
+    xvfb xauth x11-utils x11-xserver-utils
+    desktop-file-utils appstream dpkg-dev file fakeroot groff-base
     python3 valgrind
+    dbus-daemon dbus-bin
+)
+# Only the tests' runs, the package phase and the clang build use these.
+# They weigh the most: lintian brings 133 packages, weston 45, openbox 20.
+test_packages=(
+    "${test_build_packages[@]}"
+    clang libclang-rt-14-dev
+    xdotool openbox imagemagick lintian
     weston
-    dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
+    dbus-x11 at-spi2-core python3-pyatspi
 )
 sanitizer_packages=(build-essential cmake ninja-build libgtest-dev clang libclang-rt-14-dev)
 bench_packages=(libbenchmark-dev coreutils libpari-dev)
@@ -51,6 +66,7 @@ for arg in "$@"; do
     case "$arg" in
         --sanitizers) packages=("${sanitizer_packages[@]}") ;;
         --test) packages+=("${test_packages[@]}") ;;
+        --test-build) packages+=("${test_build_packages[@]}") ;;
         --bench) packages+=("${test_packages[@]}" "${bench_packages[@]}") ;;
         --cross) packages+=("${cross_packages[@]}") ;;
         --windows) packages+=("${windows_packages[@]}") ;;

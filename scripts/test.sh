@@ -84,9 +84,10 @@ process_tree() {
 }
 
 # The EXIT trap: ends the phases still running in the background (the run
-# stops early only on a failure) with what they started, names and ends
-# what the run left running (a fault of the run: it fails), and removes
-# the scratch folder.
+# stops early only on a failure) with what they started, waits for an
+# installation still running (stopped midway, dpkg would be left half
+# done), names and ends what the run left running (a fault of the run: it
+# fails), and removes the scratch folder.
 finish() {
     local status=$? left pid
     for pid in "${side_pids[@]}"; do
@@ -154,8 +155,13 @@ sanitizer_setup_phase() {
     step setup-sanitizers scripts/setup.sh --sanitizers
 }
 
+# What configuring and building needs installs first; the rest (what only
+# the tests' runs and the package phase use) installs beside the format
+# check and the default build, and the phases that need it wait for it.
 format_phase() {
-    step setup scripts/setup.sh --test || return 1
+    step setup scripts/setup.sh --test-build || return 1
+    step setup-rest scripts/setup.sh --test &
+    setup_pid=$!
     step format scripts/check-format.sh || return 1
     sed 's/^/    /' "$logs/format.log"
 }
@@ -167,6 +173,14 @@ default_build_phase() {
 
 default_test_phase() {
     ctest_step default-ctest --preset default -j "$jobs"
+}
+
+# Waits for the rest of the installation, started by format_phase.
+setup_rest_phase() {
+    local status=0
+    wait "$setup_pid" || status=$?
+    setup_pid=
+    return $status
 }
 
 # The core's tests under the sanitizers, built with g++ (no clang here).
@@ -235,14 +249,16 @@ wait_background() {
 
 # The run, on N cores: the sanitizer line's packages first (a few, quick),
 # then that line in the background while everything else installs and the
-# default preset builds; then the default preset's tests beside the
-# package phase, which spends most of its time in lintian, on one core.
+# default preset builds (what the build needs first, the rest beside the
+# build); then the default preset's tests beside the package phase, which
+# spends most of its time in lintian, on one core.
 run_start=$(date +%s)
 : >"$logs/times"
 timed "$logs/times" "Installing what the sanitizer line needs" sanitizer_setup_phase
 background sanitizer-line sanitizer_line
 timed "$logs/times" "Installing what is missing; formatting" format_phase
 timed "$logs/times" "Default build" default_build_phase
+timed "$logs/times" "Waiting for the rest of the installation" setup_rest_phase
 background package package_line
 default_status=0
 timed "$logs/times" "Default tests" default_test_phase || default_status=$?
