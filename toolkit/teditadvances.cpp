@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 #include "editboundaries.h"

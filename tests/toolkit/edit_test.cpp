@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
