@@ -86,10 +86,10 @@ qsizetype FirstStrong(QStringView Text, qsizetype From)
 }
 
 // Removes Length characters of Text from Position, moving the shorter
-// side: Qt's removal always moves the characters after them, 20 MB for a
-// Delete near the start of a line of ten million; before the middle, the
-// characters before them move up instead and the storage then starts
-// further on, as Qt's own erasing from the front does.
+// side: Qt's removal moves the characters after them, 20 MB for a Delete
+// near the start of a line of ten million. Before the middle, the
+// characters before them move up instead, and Qt's removal from the very
+// front then moves nothing: the storage starts further on.
 void RemoveShorterSide(QString& Text, qsizetype Position, qsizetype Length)
 {
     if (Position > (Text.size() - Length) / 2) {
@@ -98,27 +98,7 @@ void RemoveShorterSide(QString& Text, qsizetype Position, qsizetype Length)
     }
     QChar* Start = Text.data();
     std::memmove(Start + Length, Start, static_cast<std::size_t>(Position) * sizeof(QChar));
-    QString::DataPointer& Data = Text.data_ptr();
-    Data->erase(Data.begin(), Length);
-}
-
-// Inserts Inserted into Text at Position, moving the shorter side: before
-// the middle, when the storage holds free space enough before the text (a
-// removal near the start leaves it), the characters before Position move
-// down into it; otherwise as Qt inserts, moving those after it.
-void InsertShorterSide(QString& Text, qsizetype Position, const QString& Inserted)
-{
-    QString::DataPointer& Data = Text.data_ptr();
-    const qsizetype Size = Inserted.size();
-    if (Position > Text.size() / 2 || Data.needsDetach() || Data.freeSpaceAtBegin() < Size) {
-        Text.insert(Position, Inserted);
-        return;
-    }
-    char16_t* Start = Data.data() - Size;
-    std::memmove(Start, Data.data(), static_cast<std::size_t>(Position) * sizeof(char16_t));
-    std::memcpy(Start + Position, Inserted.utf16(), static_cast<std::size_t>(Size) * sizeof(char16_t));
-    Data.setBegin(Start);
-    Data.size += Size;
+    Text.remove(0, Length);
 }
 
 bool IsRightToLeftAt(QStringView Text, qsizetype Index)
@@ -399,7 +379,7 @@ void TEdit::ApplyStep(qsizetype Position, qsizetype Length, const QString& Inser
     if (Whole)
         FText = Inserted;
     else if (Length == 0)
-        InsertShorterSide(FText, Position, Inserted);
+        FText.insert(Position, Inserted);
     else if (Inserted.isEmpty())
         RemoveShorterSide(FText, Position, Length);
     else
