@@ -1,13 +1,17 @@
 // The input box with long lines: the paste, a typed key, Backspace, Delete,
 // the arrows, Ctrl+Left, Shift+Left and Home/End at the start, the middle
 // and the end of lines of a million spaced digits, of a million unbroken
-// digits and of ten million spaced digits, beside the same keys in a
-// short text, in one run. Each key is timed with the box's repaint, as the
+// digits and of ten million spaced or unbroken digits, beside the same
+// keys in a short text, in one run. Each key is timed with the box's repaint, as the
 // screen would ask for it, on the offscreen platform. Targets: no key above
 // 1 ms of processor time (goal 0.2 ms); the paste no slower than one layout
-// of the line by Qt, which is timed beside it. Qt's own one-line box, which
-// the box replaced, is timed on a few of the keys at the end of the 1 MB
-// line, for the figures before.
+// of the line by Qt, which is timed beside it. Each case also gives the
+// median and the slowest of its rounds (median_ms, slowest_ms), and the
+// paste how many pieces of the line were shaped to measure them. A paste
+// of a million characters of French words, whose letters the font kerns,
+// shows the paste of a line that must be shaped whole. Qt's own one-line
+// box, which the box replaced, is timed on a few of the keys at the end
+// of the 1 MB line, for the figures before.
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +22,12 @@
 #include <QTextLayout>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "toolkit/tedit.h"
 
@@ -27,16 +35,21 @@ namespace {
 
 constexpr double KeyTargetMs = 1.0;
 
-enum class TLine { Short, Spaced, Unbroken, TenMillion };
+enum class TLine { Short, Spaced, Unbroken, TenMillion, TenMillionDigits, Words };
 enum class TPlace { Start, Middle, End };
 
 QString LineOf(TLine Kind)
 {
     if (Kind == TLine::Short)
         return QStringLiteral("123456789");
-    const qsizetype Size = Kind == TLine::TenMillion ? 10000000 : 1000000;
+    if (Kind == TLine::Words) {
+        const QString Words = QStringLiteral("Voilà un texte, « Décompose! » et « Efface » : AVANT ");
+        return Words.repeated(1000000 / Words.size() + 1).first(1000000);
+    }
+    const bool Ten = Kind == TLine::TenMillion || Kind == TLine::TenMillionDigits;
+    const qsizetype Size = Ten ? 10000000 : 1000000;
     QString Line(Size, QLatin1Char('7'));
-    if (Kind != TLine::Unbroken)
+    if (Kind != TLine::Unbroken && Kind != TLine::TenMillionDigits)
         for (qsizetype Index = 7; Index < Size; Index += 8)
             Line[Index] = QLatin1Char(' ');
     return Line;
@@ -60,12 +73,49 @@ qsizetype CaretAt(const QString& Line, TPlace Place)
 // The lines, made once: building ten million characters takes a while.
 const QString& Cached(TLine Kind)
 {
-    static QString Lines[4];
+    static QString Lines[6];
     QString& Line = Lines[static_cast<int>(Kind)];
     if (Line.isEmpty())
         Line = LineOf(Kind);
     return Line;
 }
+
+// The processor time of this thread, in milliseconds.
+double ThreadMs()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) * 1e3 + static_cast<double>(Now.tv_nsec) * 1e-6;
+}
+
+// The time of each round, whose median and slowest go into State's
+// counters when it ends.
+class TRounds {
+public:
+    explicit TRounds(benchmark::State& State)
+        : FState(State)
+    {
+    }
+    ~TRounds()
+    {
+        if (FTimes.empty())
+            return;
+        std::sort(FTimes.begin(), FTimes.end());
+        const std::size_t Half = FTimes.size() / 2;
+        FState.counters["median_ms"] = FTimes.size() % 2 != 0 ? FTimes[Half] : (FTimes[Half - 1] + FTimes[Half]) / 2;
+        FState.counters["slowest_ms"] = FTimes.back();
+    }
+    TRounds(const TRounds&) = delete;
+    TRounds& operator=(const TRounds&) = delete;
+    // A round starts (ends).
+    void Start() { FStart = ThreadMs(); }
+    void Stop() { FTimes.push_back(ThreadMs() - FStart); }
+
+private:
+    benchmark::State& FState;
+    std::vector<double> FTimes;
+    double FStart = 0;
+};
 
 // Paints Box as the screen would after a key.
 void Repaint(QWidget& Box)
@@ -105,9 +155,12 @@ template <typename TBox> void KeyBench(benchmark::State& State, TLine Kind, TPla
     const QString& Line = Cached(Kind);
     SetUp(Box, Line, CaretAt(Line, Place));
     Repaint(Box);
+    TRounds Rounds(State);
     for (auto _ : State) {
+        Rounds.Start();
         QTest::keyClick(&Box, Case.Key, Case.Modifiers);
         Repaint(Box);
+        Rounds.Stop();
         State.PauseTiming();
         if (Case.Undo != Qt::Key_unknown) {
             QTest::keyClick(&Box, Case.Undo, Case.UndoModifiers);
@@ -122,6 +175,7 @@ template <typename TBox> void PasteBench(benchmark::State& State, TLine Kind)
 {
     const QString& Line = Cached(Kind);
     QGuiApplication::clipboard()->setText(Line);
+    TRounds Rounds(State);
     for (auto _ : State) {
         State.PauseTiming();
         auto Box = std::make_unique<TBox>();
@@ -129,9 +183,13 @@ template <typename TBox> void PasteBench(benchmark::State& State, TLine Kind)
         Box->resize(145, 24);
         Repaint(*Box);
         State.ResumeTiming();
+        Rounds.Start();
         QTest::keyClick(Box.get(), Qt::Key_V, Qt::ControlModifier);
         Repaint(*Box);
+        Rounds.Stop();
         State.PauseTiming();
+        if constexpr (std::is_same_v<TBox, TEdit>)
+            State.counters["shaped_pieces"] = static_cast<double>(Box->ShapedPieces());
         Box.reset();
         State.ResumeTiming();
     }
@@ -143,7 +201,9 @@ template <typename TBox> void PasteBench(benchmark::State& State, TLine Kind)
 void LayoutBench(benchmark::State& State, TLine Kind)
 {
     const QString& Line = Cached(Kind);
+    TRounds Rounds(State);
     for (auto _ : State) {
+        Rounds.Start();
         QTextLayout Layout(Line, QApplication::font());
         QTextOption Option;
         Option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -152,6 +212,7 @@ void LayoutBench(benchmark::State& State, TLine Kind)
         Layout.createLine();
         Layout.endLayout();
         benchmark::DoNotOptimize(Layout.lineAt(0).naturalTextWidth());
+        Rounds.Stop();
     }
     State.counters["layout"] = 1;
 }
@@ -166,9 +227,13 @@ const char* LineName(TLine Kind)
     case TLine::Unbroken:
         return "1MB_digits";
     case TLine::TenMillion:
+        return "10MB_spaced";
+    case TLine::TenMillionDigits:
+        return "10MB_digits";
+    case TLine::Words:
         break;
     }
-    return "10MB_spaced";
+    return "1MB_words";
 }
 
 const char* PlaceName(TPlace Place)
@@ -210,7 +275,8 @@ void RegisterAll()
         {"Home", {Qt::Key_Home, None, Qt::Key_End, None}},
         {"End", {Qt::Key_End, None, Qt::Key_Home, None}},
     };
-    for (const TLine Kind : {TLine::Short, TLine::Spaced, TLine::Unbroken, TLine::TenMillion}) {
+    for (const TLine Kind :
+         {TLine::Short, TLine::Spaced, TLine::Unbroken, TLine::TenMillion, TLine::TenMillionDigits}) {
         for (const TPlace Place : {TPlace::Start, TPlace::Middle, TPlace::End}) {
             for (const TNamedKey& Key : Keys) {
                 const TKeyCase Case = Key.Case;
@@ -231,16 +297,17 @@ void RegisterAll()
             }
         }
     }
-    for (const TLine Kind : {TLine::Spaced, TLine::Unbroken, TLine::TenMillion}) {
+    for (const TLine Kind :
+         {TLine::Spaced, TLine::Unbroken, TLine::TenMillion, TLine::TenMillionDigits, TLine::Words}) {
         const std::string Line = LineName(Kind);
         benchmark::RegisterBenchmark(("BM_EditPaste/" + Line).c_str(),
                                      [Kind](benchmark::State& State) { PasteBench<TEdit>(State, Kind); })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(Kind == TLine::TenMillion ? 2 : 5);
+            ->Iterations(5);
         benchmark::RegisterBenchmark(("BM_QtLayoutOfTheLine/" + Line).c_str(),
                                      [Kind](benchmark::State& State) { LayoutBench(State, Kind); })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(Kind == TLine::TenMillion ? 2 : 5);
+            ->Iterations(5);
     }
     // Qt's one-line box, before: a few keys at the end of the 1 MB line.
     for (const TNamedKey& Key : Keys) {

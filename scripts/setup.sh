@@ -88,5 +88,11 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "setup.sh: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
+# QUADRANE_APT_UPDATED names a file that says the package lists were
+# updated already (the test command installs in three parts, and one
+# update, about 3 s, serves them all); without it, every install updates.
+if [ -z "${QUADRANE_APT_UPDATED:-}" ] || [ ! -e "$QUADRANE_APT_UPDATED" ]; then
+    "${sudo[@]}" apt-get update -q
+    [ -z "${QUADRANE_APT_UPDATED:-}" ] || : >"$QUADRANE_APT_UPDATED"
+fi
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

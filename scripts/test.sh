@@ -53,6 +53,8 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HO
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY
 # Every process of the run carries it in its environment.
 export QUADRANE_TEST_RUN="${run_dir##*/}"
+# The setup's parts update the package lists once between them.
+export QUADRANE_APT_UPDATED="$run_dir/apt-updated"
 
 # Prints the processes, other than this script, that carry this run's
 # mark, one "pid command" a line.

@@ -80,6 +80,48 @@ TClass ClassOf(QChar Character)
     return IsWordSeparator(Character) ? TClass::Separator : TClass::Word;
 }
 
+// A block of code units that a word move looks at together.
+constexpr qsizetype WordBlock = 64;
+
+// Whether the WordBlock code units from Start are all ASCII digits or
+// letters, which are all word characters. Worked out without a branch, so
+// that the compiler checks several at once: a word move over ten million
+// digits looks at each of them.
+bool IsDigitsOrLetters(const char16_t* Start)
+{
+    char16_t Other = 0;
+    for (qsizetype Index = 0; Index < WordBlock; ++Index) {
+        const char16_t Code = Start[Index];
+        // Wrap-around arithmetic: below '0' (or 'a') is far above.
+        const auto NotDigit = static_cast<char16_t>(static_cast<char16_t>(Code - u'0') >= 10);
+        const auto NotLetter = static_cast<char16_t>(static_cast<char16_t>((Code | 0x20) - u'a') >= 26);
+        Other = static_cast<char16_t>(Other | (NotDigit & NotLetter));
+    }
+    return Other == 0;
+}
+
+// Position moved over the word characters after (Forward) or before it.
+qsizetype PastWord(QStringView Text, qsizetype Position, bool Forward)
+{
+    const auto* Units = reinterpret_cast<const char16_t*>(Text.data());
+    if (Forward) {
+        // Invariant: the code units from the start position to Position
+        // are word characters.
+        while (Text.size() - Position >= WordBlock && IsDigitsOrLetters(Units + Position))
+            Position += WordBlock;
+        while (Position < Text.size() && ClassOf(Text[Position]) == TClass::Word)
+            ++Position;
+    } else {
+        // Invariant: the code units from Position to the start position
+        // are word characters.
+        while (Position >= WordBlock && IsDigitsOrLetters(Units + Position - WordBlock))
+            Position -= WordBlock;
+        while (Position > 0 && ClassOf(Text[Position - 1]) == TClass::Word)
+            --Position;
+    }
+    return Position;
+}
+
 // The text from Start to End as the box shows it, for a boundary finder.
 QString ShownSlice(QStringView Text, qsizetype Start, qsizetype End)
 {
@@ -164,8 +206,7 @@ qsizetype NextWord(QStringView Text, qsizetype Position)
         while (Position < Size && ClassOf(Text[Position]) == TClass::Separator)
             ++Position;
     } else {
-        while (Position < Size && ClassOf(Text[Position]) == TClass::Word)
-            ++Position;
+        Position = PastWord(Text, Position, true);
     }
     while (Position < Size && ClassOf(Text[Position]) == TClass::Space)
         ++Position;
@@ -184,8 +225,7 @@ qsizetype PreviousWord(QStringView Text, qsizetype Position)
         while (Position > 0 && ClassOf(Text[Position - 1]) == TClass::Separator)
             --Position;
     } else {
-        while (Position > 0 && ClassOf(Text[Position - 1]) == TClass::Word)
-            --Position;
+        Position = PastWord(Text, Position, false);
     }
     return Position;
 }

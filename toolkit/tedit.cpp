@@ -18,6 +18,7 @@
 #include <QTextCharFormat>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "boxkeys.h"
@@ -50,6 +51,13 @@ qsizetype FirstStrong(QStringView Text, qsizetype From)
     // Invariant: no strong character outside an isolate lies in [From, Index).
     for (qsizetype Index = From; Index < Text.size(); ++Index) {
         char32_t Code = Text[Index].unicode();
+        // Of ASCII only the letters are strong, and none opens an isolate:
+        // a long line of digits is passed over without looking each up.
+        if (Code < 0x80) {
+            if (Depth == 0 && ((Code | 0x20) - U'a') < 26)
+                return Index;
+            continue;
+        }
         if (QChar::isHighSurrogate(Code) && Index + 1 < Text.size() && Text[Index + 1].isLowSurrogate())
             Code = QChar::surrogateToUcs4(Text[Index], Text[Index + 1]);
         switch (QChar::direction(Code)) {
@@ -75,6 +83,22 @@ qsizetype FirstStrong(QStringView Text, qsizetype From)
             ++Index;
     }
     return -1;
+}
+
+// Removes Length characters of Text from Position, moving the shorter
+// side: Qt's removal moves the characters after them, 20 MB for a Delete
+// near the start of a line of ten million. Before the middle, the
+// characters before them move up instead, and Qt's removal from the very
+// front then moves nothing: the storage starts further on.
+void RemoveShorterSide(QString& Text, qsizetype Position, qsizetype Length)
+{
+    if (Position > (Text.size() - Length) / 2) {
+        Text.remove(Position, Length);
+        return;
+    }
+    QChar* Start = Text.data();
+    std::memmove(Start + Length, Start, static_cast<std::size_t>(Position) * sizeof(QChar));
+    Text.remove(0, Length);
 }
 
 bool IsRightToLeftAt(QStringView Text, qsizetype Index)
@@ -168,6 +192,7 @@ TEdit::TEdit(QWidget* Parent)
     setAcceptDrops(true);
     setCursor(Qt::IBeamCursor);
     FLayout.setCacheEnabled(true);
+    FAdvances.SetFont(font());
     SetSelectionVisible(this, false);
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, [this] {
         if (hasFocus())
@@ -356,7 +381,7 @@ void TEdit::ApplyStep(qsizetype Position, qsizetype Length, const QString& Inser
     else if (Length == 0)
         FText.insert(Position, Inserted);
     else if (Inserted.isEmpty())
-        FText.remove(Position, Length);
+        RemoveShorterSide(FText, Position, Length);
     else
         FText.replace(Position, Length, Inserted);
     if (Rescan)
@@ -400,6 +425,11 @@ qsizetype TEdit::LaidOutEnd() const
     return FWindowEnd;
 }
 
+qsizetype TEdit::ShapedPieces() const
+{
+    return FShaped;
+}
+
 QStyleOptionFrame TEdit::PanelOption() const
 {
     QStyleOptionFrame Option;
@@ -432,6 +462,9 @@ int TEdit::XOf(qsizetype Position) const
 
 qreal TEdit::MeasureWidth(qsizetype Start, qsizetype End) const
 {
+    if (const std::optional<qreal> Sum = FAdvances.Width(QStringView(FText).sliced(Start, End - Start)))
+        return *Sum;
+    ++FShaped;
     QString Shown = FText.sliced(Start, End - Start);
     for (QChar& Character : Shown)
         Character = ShownCharacter(Character);
@@ -846,6 +879,7 @@ void TEdit::changeEvent(QEvent* Event)
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::LayoutDirectionChange:
+        FAdvances.SetFont(font());
         FWidths.Forget();
         Relayout();
         update();

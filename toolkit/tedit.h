@@ -6,14 +6,22 @@
 // the text once and lays out only a window of it around the caret, a few
 // hundred characters wide, grown while it does not cover the box and a
 // box's width on either side; a text of up to WholeText characters is laid
-// out whole, and then the box is Qt's box to the pixel. The caret's stops,
+// out whole, and then the box is Qt's box to the pixel. The window is
+// placed by the widths of the line's pieces before it (TLineWidths); a
+// piece made only of characters the font does not shape together, such
+// as digits and spaces, is measured by summing their advances
+// (TEditAdvances), any other by shaping it. The caret's stops,
 // the keys, the mouse, the clipboard (with the X11 selection), the context
 // menu, the undo steps, input methods, drops and the scrolling are those
 // of Qt's box; its accessible description (TEditAccessible) is that of
 // Qt's one-line box.
 //
 // Known limits: a word move (Ctrl+arrows) scans the word it crosses, about
-// a millisecond over a million digits with no space; a grapheme cluster
+// 0.3 ms over a million digits with no space and 1.8 ms over ten million;
+// the first insertion into a long text just set or pasted has Qt copy it
+// into storage with room to grow (11 to 15 ms at ten million characters);
+// a long line of characters the font kerns is shaped piece by piece when
+// it is set or pasted (0.1 s a million characters); a grapheme cluster
 // longer than 64 code units is cut; in a window the shaping across its
 // edges, which lie after a space wherever one is near, can differ from
 // the whole line's by a pixel.
@@ -28,6 +36,7 @@
 #include <optional>
 
 #include "linewidths.h"
+#include "teditadvances.h"
 #include "tedithistory.h"
 
 class QMenu;
@@ -106,6 +115,10 @@ public:
     qsizetype LaidOutStart() const;
     qsizetype LaidOutEnd() const;
 
+    // How many pieces of the line were shaped to measure them, since the
+    // box was made: for tests and benchmarks that bound the work.
+    qsizetype ShapedPieces() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
@@ -166,7 +179,9 @@ private:
     QRect LineRect() const;
     // The whole line's x of a caret stop in the window.
     int XOf(qsizetype Position) const;
-    // The width of the text from Start to End laid out alone.
+    // The width of the text from Start to End laid out alone: the sum of
+    // its characters' advances when they are all simple (TEditAdvances),
+    // or else its shaping by the font's metrics.
     qreal MeasureWidth(qsizetype Start, qsizetype End) const;
     // Lays out the window around the caret, then scrolls as Qt's box does.
     void Relayout();
@@ -200,6 +215,10 @@ private:
     // window's left edge.
     TLineWidths FWidths;
     qreal FOrigin = 0;
+    // The advances of the simple characters in the box's font, and how
+    // many pieces were shaped instead.
+    mutable TEditAdvances FAdvances;
+    mutable qsizetype FShaped = 0;
     // The whole line's x at the left edge of the line's rectangle.
     int FScroll = 0;
     // The paragraph's direction, from its first strong character (-1:

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "toolkit/editboundaries.h"
@@ -24,6 +27,7 @@
 #include "toolkit/selectionvisibility.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tedit.h"
+#include "toolkit/teditadvances.h"
 
 namespace {
 
@@ -36,6 +40,27 @@ QString Digits(qsizetype Length, bool Spaced)
             Line[Index] = QLatin1Char(' ');
     }
     return Line;
+}
+
+// French words whose letters the font kerns ("AV", "Vo", "Te"), with
+// punctuation, accents and guillemets, repeated to Length characters.
+QString Words(qsizetype Length)
+{
+    const QString Phrase = QStringLiteral("Voil\u00E0 un Texte, \u00AB D\u00E9compose! \u00BB AVANT l'Efface ; ");
+    return Phrase.repeated(Length / Phrase.size() + 1).first(Length);
+}
+
+// Whether a run's width must be summed from its characters' advances,
+// must be shaped, or may be either as the font decides (kerning and
+// ligatures are the font's).
+enum TWay { Summed, Shaped, Either };
+
+// Text as the box shows it.
+QString Shown(QString Text)
+{
+    for (QChar& Character : Text)
+        Character = ShownCharacter(Character);
+    return Text;
 }
 
 // The size of the program's input box.
@@ -166,6 +191,15 @@ private slots:
     void UndoStepsAreTheUsersRuns();
     void LongLineIsLaidOutNearTheCaretOnly_data();
     void LongLineIsLaidOutNearTheCaretOnly();
+    void SummedWidthsAreThoseOfQtsShaping_data();
+    void SummedWidthsAreThoseOfQtsShaping();
+    void SummedWidthsHoldInEveryFont_data();
+    void SummedWidthsHoldInEveryFont();
+    void LongPasteShapesFewPieces_data();
+    void LongPasteShapesFewPieces();
+    void FontChangeMeasuresAgain();
+    void RemovalNearTheStartMovesOnlyWhatIsBefore_data();
+    void RemovalNearTheStartMovesOnlyWhatIsBefore();
     void ClipboardKeysCopyCutAndPaste();
     void SelectingKeysShareAsQtsLineEdit_data();
     void SelectingKeysShareAsQtsLineEdit();
@@ -215,6 +249,19 @@ void TEditTest::PaintsAsQtsLineEdit_data()
     QTest::newRow("3000 right-to-left letters, caret at the end") << LongRightToLeft << None;
     QTest::newRow("3000 right-to-left letters, caret home") << LongRightToLeft << Home;
     QTest::newRow("tabs and line breaks shown as spaces") << QStringLiteral("1\t2\n3\r\n4") << None;
+    const QString Hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+    QTest::newRow("digits, a Latin word, then Hebrew: left to right")
+        << Digits(3000, true) + QStringLiteral(" abc ") + Hebrew << None;
+    QTest::newRow("digits, Hebrew, then a Latin word: right to left")
+        << Digits(3000, true) + Hebrew + QStringLiteral(" abc") << None;
+    QTest::newRow("digits, an isolated Latin word, then Hebrew: right to left")
+        << Digits(3000, true) + QStringLiteral("\u2067abc\u2069 ") + Hebrew << None;
+    QTest::newRow("3000 characters of kerned words, caret at the end") << Words(3000) << None;
+    QTest::newRow("3000 characters of kerned words, caret home") << Words(3000) << Home;
+    QTest::newRow("kerned words among digits, caret at the end")
+        << Digits(1500, true) + Words(300) + Digits(1500, true) << None;
+    QTest::newRow("kerned words among digits, 50 words in")
+        << Digits(1500, true) + Words(300) + Digits(1500, true) << FiftyWordsIn;
 }
 
 void TEditTest::PaintsAsQtsLineEdit()
@@ -306,6 +353,19 @@ void TEditTest::CaretStopsAreThoseOfQtsLayout_data()
     QTest::newRow("ideographs") << QStringLiteral("中文字，日本語。") << 1;
     // Past the reach of the grapheme search on both sides of each stop.
     QTest::newRow("a long line of accented words") << QStringLiteral("e\u0301te\u0301 ") << 40;
+    // Words of digits and letters a word move crosses in blocks of 64,
+    // ending a unit before, at and after a block's edge, at the ASCII
+    // punctuation next to the digits and the letters, with a letter
+    // outside ASCII, a word character the blocks do not take, inside.
+    QString Blocks;
+    for (const qsizetype Length : {63, 64, 65, 127, 128, 129, 200}) {
+        for (const QChar After : QStringLiteral("/:@[`{"))
+            Blocks += QString(Length, QLatin1Char('7')) + After + QString(Length, QLatin1Char('Z')) + After +
+                QString(Length, QLatin1Char('a')) + After + QString(Length, QLatin1Char('z')) + After;
+        Blocks += QString(Length, QLatin1Char('4')) + QStringLiteral("\u00E9") + QString(Length, QLatin1Char('A')) +
+            QLatin1Char(' ');
+    }
+    QTest::newRow("words across blocks of 64") << Blocks << 1;
 }
 
 void TEditTest::CaretStopsAreThoseOfQtsLayout()
@@ -432,6 +492,231 @@ void TEditTest::LongLineIsLaidOutNearTheCaretOnly()
         const QRect Caret2 = Edit.CursorRect();
         QVERIFY(Edit.rect().contains(Caret2.center()));
     }
+}
+
+void TEditTest::SummedWidthsAreThoseOfQtsShaping_data()
+{
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<int>("Way");
+    QTest::newRow("spaced digits") << QStringLiteral("7777777 1234567 8901234 ") << int(Summed);
+    QTest::newRow("line breaks and controls, shown as spaces") << QStringLiteral("1\n2\r3\u00014") << int(Summed);
+    QTest::newRow("an empty run") << QString() << int(Summed);
+    QTest::newRow("a kerning pair") << QStringLiteral("AVAVA") << int(Either);
+    QTest::newRow("kerned French words") << Words(200) << int(Either);
+    QTest::newRow("a ligature") << QStringLiteral("affine office") << int(Either);
+    QTest::newRow("a pair kerned in one order, met second") << QStringLiteral("oY Yo") << int(Either);
+    QTest::newRow("a pair kerned in one order, met first") << QStringLiteral("Yo oY") << int(Either);
+    QTest::newRow("Greek and Cyrillic") << QStringLiteral("\u03B1\u03B2\u03B3 \u0430\u0431\u0432") << int(Either);
+    QTest::newRow("a combining accent") << QStringLiteral("te\u0301te") << int(Shaped);
+    QTest::newRow("right-to-left letters") << QStringLiteral("12 \u05E9\u05DC\u05D5\u05DD") << int(Shaped);
+    QTest::newRow("mirrored brackets") << QStringLiteral("(12) [3]") << int(Shaped);
+    QTest::newRow("a tab, whose width is its place's") << QStringLiteral("1\t2") << int(Shaped);
+    QTest::newRow("an emoji, a surrogate pair") << QStringLiteral("1 \U0001F600 2") << int(Shaped);
+    QTest::newRow("a zero-width joiner") << QStringLiteral("a\u200Db") << int(Shaped);
+    QTest::newRow("CJK ideographs") << QStringLiteral("\u4E00\u4E8C\u4E09") << int(Shaped);
+    QTest::newRow("an Arabic digit") << QStringLiteral("1\u0661") << int(Shaped);
+}
+
+void TEditTest::SummedWidthsAreThoseOfQtsShaping()
+{
+    QFETCH(QString, Text);
+    QFETCH(int, Way);
+    TEditAdvances Advances;
+    Advances.SetFont(QApplication::font());
+    const std::optional<qreal> Width = Advances.Width(Text);
+    if (Width)
+        QCOMPARE(*Width, QFontMetricsF(QApplication::font()).horizontalAdvance(Shown(Text)));
+    if (Way == Summed)
+        QVERIFY(Width.has_value());
+    else if (Way == Shaped)
+        QVERIFY(!Width.has_value());
+}
+
+void TEditTest::SummedWidthsHoldInEveryFont_data()
+{
+    QTest::addColumn<QFont>("Font");
+    const QFont Default = QApplication::font();
+    QFont Large = Default;
+    Large.setPointSizeF(15.5);
+    Large.setBold(true);
+    QFont Spaced = Default;
+    Spaced.setLetterSpacing(QFont::PercentageSpacing, 130);
+    Spaced.setWordSpacing(2.25);
+    QFont Capitals = Default;
+    Capitals.setCapitalization(QFont::SmallCaps);
+    QFont Serif(QStringLiteral("DejaVu Serif"), 11);
+    Serif.setItalic(true);
+    QTest::newRow("the box's font") << Default;
+    QTest::newRow("large and bold") << Large;
+    QTest::newRow("letter and word spacing") << Spaced;
+    QTest::newRow("small capitals") << Capitals;
+    QTest::newRow("an italic serif") << Serif;
+}
+
+void TEditTest::SummedWidthsHoldInEveryFont()
+{
+    // Runs cut at random from a text of letters, digits and punctuation
+    // whose pairs the font may kern: a summed width is the shaped one.
+    QFETCH(QFont, Font);
+    const QString Alphabet = QStringLiteral("0123456789    AVTWYLafilotv.,;:!?'-+=/*\u00E9\u00E0\u00AB\u00BB\u00A0");
+    std::minstd_rand Random(20240611);
+    QString Text;
+    for (int Index = 0; Index < 4000; ++Index)
+        Text += Alphabet[static_cast<qsizetype>(Random() % static_cast<unsigned>(Alphabet.size()))];
+    TEditAdvances Advances;
+    Advances.SetFont(Font);
+    const QFontMetricsF Metrics(Font);
+    int Summed = 0;
+    for (int Round = 0; Round < 400; ++Round) {
+        const auto Start = static_cast<qsizetype>(Random() % 3900);
+        const auto Size = static_cast<qsizetype>(Random() % 40);
+        const QString Run = Text.sliced(Start, Size);
+        if (const std::optional<qreal> Width = Advances.Width(Run)) {
+            ++Summed;
+            QVERIFY2(*Width == Metrics.horizontalAdvance(Run), qPrintable(Run));
+        }
+    }
+    // Digits alone are summed in every font (word spacing widens a run
+    // of spaces by less than its spaces, so spaces may be shaped): the
+    // runs above did not all fall back to shaping.
+    QVERIFY(Advances.Width(Digits(64, false)).has_value());
+    QVERIFY(Summed > 0);
+}
+
+void TEditTest::LongPasteShapesFewPieces_data()
+{
+    QTest::addColumn<QString>("Line");
+    QTest::addColumn<TKeys>("Keys");
+    constexpr qsizetype Size = 100000;
+    const TKeys AtTheEnd{{Qt::Key_X}, {Qt::Key_Backspace}, {Qt::Key_Left}, {Qt::Key_Left, Ctrl}};
+    const TKeys HomeAndBack{{Qt::Key_Home}, {Qt::Key_Right}, {Qt::Key_End}, {Qt::Key_Y}};
+    QTest::newRow("spaced digits, keys at the end") << Digits(Size, true) << AtTheEnd;
+    QTest::newRow("unbroken digits, keys at the end") << Digits(Size, false) << AtTheEnd;
+    QTest::newRow("spaced digits, Home and End") << Digits(Size, true) << HomeAndBack;
+    QTest::newRow("digits after a kerned word, keys at the end")
+        << QStringLiteral("AVANT ") + Digits(Size, true) << AtTheEnd;
+    QTest::newRow("digits after a right-to-left word, keys at the end")
+        << QStringLiteral("\u05E9\u05DC\u05D5\u05DD ") + Digits(Size, true) << AtTheEnd;
+}
+
+void TEditTest::LongPasteShapesFewPieces()
+{
+    // Pasting a long line of characters the font does not shape together
+    // measures its pieces by their characters' advances: only the pieces
+    // holding another character are shaped, and the box still paints as
+    // Qt's box, after the paste and after keys at the line's far end.
+    QFETCH(QString, Line);
+    QFETCH(TKeys, Keys);
+    constexpr qsizetype MostShaped = 4;
+    TEdit Edit;
+    QLineEdit Qt;
+    Qt.setMaxLength(std::numeric_limits<int>::max());
+    SetSelectionVisible(&Qt, false);
+    Edit.resize(BoxSize);
+    Qt.resize(BoxSize);
+    Painted(Edit);
+    const qsizetype Before = Edit.ShapedPieces();
+    QGuiApplication::clipboard()->setText(Line);
+    QTest::keyClick(&Edit, Qt::Key_V, Ctrl);
+    Qt.setText(Line);
+    QCOMPARE(Edit.Length(), Line.size());
+    QCOMPARE(Painted(Edit), Painted(Qt));
+    QVERIFY2(Edit.ShapedPieces() - Before <= MostShaped,
+             qPrintable(QStringLiteral("%1 pieces shaped").arg(Edit.ShapedPieces() - Before)));
+    for (const TKey& Key : Keys) {
+        QTest::keyClick(&Edit, Key.Key, Key.Modifiers);
+        QTest::keyClick(&Qt, Key.Key, Key.Modifiers);
+        QCOMPARE(Edit.CursorPosition(), Qt.cursorPosition());
+        QCOMPARE(Painted(Edit), Painted(Qt));
+    }
+    QCOMPARE(Edit.Text(), Qt.text());
+    QVERIFY2(Edit.ShapedPieces() - Before <= MostShaped,
+             qPrintable(QStringLiteral("%1 pieces shaped").arg(Edit.ShapedPieces() - Before)));
+}
+
+void TEditTest::FontChangeMeasuresAgain()
+{
+    // The advances of the old font are forgotten with its widths: the line
+    // is placed by the new font's, as in Qt's box.
+    TEdit Edit;
+    QLineEdit Line;
+    SetSelectionVisible(&Line, false);
+    Edit.resize(BoxSize);
+    Line.resize(BoxSize);
+    // Pieces of digits whose widths are not whole pixels: the old font's
+    // advances would place the window a quarter of a pixel off, which
+    // shows (only that fraction of its place moves the pixels).
+    const QString Text = QStringLiteral("77 ").repeated(1000);
+    Edit.SetText(Text);
+    Line.setText(Text);
+    QCOMPARE(Painted(Edit), Painted(Line));
+    QFont Larger = QApplication::font();
+    Larger.setPointSizeF(Larger.pointSizeF() * 1.5);
+    Edit.setFont(Larger);
+    Line.setFont(Larger);
+    QCOMPARE(Painted(Edit), Painted(Line));
+    QTest::keyClick(&Edit, Qt::Key_Backspace);
+    QTest::keyClick(&Line, Qt::Key_Backspace);
+    QCOMPARE(Painted(Edit), Painted(Line));
+}
+
+void TEditTest::RemovalNearTheStartMovesOnlyWhatIsBefore_data()
+{
+    QTest::addColumn<int>("Caret");
+    QTest::addColumn<TKeys>("Keys");
+    QTest::addColumn<int>("From");
+    QTest::addColumn<int>("Removed");
+    const TKeys Delete{{Qt::Key_Delete}};
+    QTest::newRow("Delete at the start, a letter and its accent") << 0 << Delete << 0 << 2;
+    QTest::newRow("Delete after the first letter") << 2 << Delete << 2 << 1;
+    QTest::newRow("Backspace after the first letter") << 2 << TKeys{{Qt::Key_Backspace}} << 1 << 1;
+    QTest::newRow("Shift+Home then Backspace") << 9 << TKeys{{Qt::Key_Home, Shift}, {Qt::Key_Backspace}} << 0 << 9;
+    QTest::newRow("Ctrl+Delete of a word and its space") << 2 << TKeys{{Qt::Key_Delete, Ctrl}} << 2 << 8;
+}
+
+void TEditTest::RemovalNearTheStartMovesOnlyWhatIsBefore()
+{
+    // A removal before the middle of a long line moves the characters
+    // before it, not the million after: those stay where they are in
+    // memory. The edit and its undo are those of any other place.
+    QFETCH(int, Caret);
+    QFETCH(TKeys, Keys);
+    QFETCH(int, From);
+    QFETCH(int, Removed);
+    const QString Line = QStringLiteral("e\u0301") + Digits(1000000, true);
+    TEdit Edit;
+    Edit.resize(BoxSize);
+    // A copy of its own, which Line does not share.
+    Edit.SetText(QStringView(Line).toString());
+    Edit.SetCursorPosition(Caret);
+    // Text() shares the storage until the statement ends: none is kept,
+    // or the removal would copy the text first.
+    const QChar* Storage = Edit.Text().constData();
+    Press(&Edit, Keys);
+    QCOMPARE(Edit.Text(), QString(Line).remove(From, Removed));
+    QCOMPARE(Edit.Text().constData(), Storage + Removed);
+    QCOMPARE(Edit.CursorPosition(), From);
+    QTest::keyClick(&Edit, Qt::Key_Z, Ctrl);
+    QCOMPARE(Edit.Text(), Line);
+    // A letter typed over a deleted character, into the space it freed.
+    Edit.SetCursorPosition(From);
+    QTest::keyClick(&Edit, Qt::Key_Delete);
+    QTest::keyClick(&Edit, Qt::Key_A);
+    const qsizetype Taken = NextCharacter(Line, From) - From;
+    QCOMPARE(Edit.Text(), Line.first(From) + QLatin1Char('a') + Line.sliced(From + Taken));
+    // A removal while the text is shared leaves the other copy whole.
+    Edit.SetText(QStringView(Line).toString());
+    Edit.SetCursorPosition(Caret);
+    const QString Shared = Edit.Text();
+    Press(&Edit, Keys);
+    QCOMPARE(Edit.Text(), QString(Line).remove(From, Removed));
+    QCOMPARE(Shared, Line);
+    // So does an insertion after the removal.
+    const QString Removal = Edit.Text();
+    const QString Unshared = QStringView(Removal).toString();
+    QTest::keyClick(&Edit, Qt::Key_B);
+    QCOMPARE(Edit.Text(), QString(Unshared).insert(From, QLatin1Char('b')));
+    QCOMPARE(Removal, Unshared);
 }
 
 void TEditTest::ClipboardKeysCopyCutAndPaste()
