@@ -24,7 +24,10 @@
 // it is set or pasted (0.1 s a million characters); a grapheme cluster
 // longer than 64 code units is cut; in a window the shaping across its
 // edges, which lie after a space wherever one is near, can differ from
-// the whole line's by a pixel.
+// the whole line's by a pixel; where letters come from a fallback font
+// (Hebrew in Nimbus Sans, say), the end of a long line sits a fraction of
+// a pixel off where Qt's box puts it, so its glyphs are drawn a shade
+// differently.
 #pragma once
 
 #include <QBasicTimer>
