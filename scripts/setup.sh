@@ -92,7 +92,9 @@ export DEBIAN_FRONTEND=noninteractive
 # updated already (the test command installs in three parts, and one
 # update, about 3 s, serves them all); without it, every install updates.
 if [ -z "${QUADRANE_APT_UPDATED:-}" ] || [ ! -e "$QUADRANE_APT_UPDATED" ]; then
-    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get update -q -o DPkg::Lock::Timeout=300
     [ -z "${QUADRANE_APT_UPDATED:-}" ] || : >"$QUADRANE_APT_UPDATED"
 fi
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another install on the machine (another run's setup, say) holds dpkg's
+# lock: wait for it rather than fail.
+"${sudo[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "${missing[@]}"
