@@ -36,6 +36,20 @@ fail() {
     exit 1
 }
 
+# wait_until SECONDS PID WHAT COMMAND...: runs COMMAND every tenth of a
+# second until it succeeds; fails, naming WHAT, once the process PID has
+# ended or SECONDS have passed.
+wait_until() {
+    local limit=$1 pid=$2 what=$3
+    local deadline=$((SECONDS + limit))
+    shift 3
+    until "$@"; do
+        kill -0 "$pid" 2>/dev/null || fail "$what: the process it waits on ended first"
+        [ $SECONDS -lt $deadline ] || fail "$what: not within $limit s"
+        sleep 0.1
+    done
+}
+
 # -noreset: without it the server resets whenever its last client leaves,
 # as the first xprop below may, and a client connecting meanwhile is
 # refused.
@@ -44,12 +58,7 @@ Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >"$scratch/xvfb" 2
 xvfb=$!
 pids+=($xvfb)
 exec 3>&-
-deadline=$((SECONDS + 15))
-until grep -q '[0-9]' "$scratch/display"; do
-    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended before it took clients"
-    [ $SECONDS -lt $deadline ] || fail "Xvfb did not start within 15 s"
-    sleep 0.1
-done
+wait_until 15 "$xvfb" "Xvfb taking clients" grep -q '[0-9]' "$scratch/display"
 display=":$(tr -dc 0-9 <"$scratch/display")"
 
 DISPLAY=$display stdbuf -oL xev -root -event property >"$scratch/events" 2>&1 &
@@ -57,21 +66,15 @@ xev=$!
 pids+=($xev)
 # xev listens once it reports a change of a root property made here (its
 # output goes to a file, so it is made line-buffered).
-deadline=$((SECONDS + 15))
-until grep -q '_QUADRANE_PROBE' "$scratch/events"; do
-    kill -0 "$xev" 2>/dev/null || fail "xev ended"
-    [ $SECONDS -lt $deadline ] || fail "xev saw no property change within 15 s"
+probe() {
     DISPLAY=$display xprop -root -f _QUADRANE_PROBE 8s -set _QUADRANE_PROBE ready
-    sleep 0.1
-done
+    grep -q '_QUADRANE_PROBE' "$scratch/events"
+}
+wait_until 15 "$xev" "xev seeing a property change" probe
 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=$display DESKTOP_STARTUP_ID=quadrane-check_TIME0 \
     "$program" >"$scratch/program" 2>&1 &
 quadrane=$!
 pids+=($quadrane)
-deadline=$((SECONDS + 25))
-until grep -q '(_NET_STARTUP_INFO_BEGIN)' "$scratch/events"; do
-    kill -0 "$quadrane" 2>/dev/null || fail "the program ended before it sent _NET_STARTUP_INFO"
-    [ $SECONDS -lt $deadline ] || fail "no _NET_STARTUP_INFO message within 25 s"
-    sleep 0.1
-done
+wait_until 25 "$quadrane" "the program's _NET_STARTUP_INFO message" \
+    grep -q '(_NET_STARTUP_INFO_BEGIN)' "$scratch/events"
 echo "startup notification: the program sent _NET_STARTUP_INFO"
