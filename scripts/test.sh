@@ -229,10 +229,13 @@ package_line() {
 }
 
 # background NAME FUNCTION: runs the shell function FUNCTION in the
-# background, its output in $logs/NAME.out; adds its pid to side_pids.
+# background, its output in $logs/NAME.out; adds its pid to side_pids and
+# its name to side_names.
+side_names=()
 background() {
     "$2" >"$logs/$1.out" 2>&1 &
     side_pids+=($!)
+    side_names+=("$1")
 }
 
 # Waits for every background phase, prints each one's output in the order
@@ -243,9 +246,10 @@ wait_background() {
         wait "$pid" || status=1
     done
     side_pids=()
-    for name in "$@"; do
+    for name in "${side_names[@]}"; do
         cat "$logs/$name.out"
     done
+    side_names=()
     return $status
 }
 
@@ -265,7 +269,7 @@ background package package_line
 default_status=0
 timed "$logs/times" "Default tests" default_test_phase || default_status=$?
 background_status=0
-wait_background sanitizer-line package || background_status=$?
+wait_background || background_status=$?
 [ $default_status -eq 0 ] && [ $background_status -eq 0 ] || exit 1
 
 printf '\n==> All tests passed in %d s on %d cores\n' $(($(date +%s) - run_start)) "$jobs"
